@@ -1,0 +1,189 @@
+// Component - update-flag protocol, listeners and sub-components.
+#include "Engine/World/Component.h"
+
+#include <stdexcept>
+
+#include "Engine/World/ComponentManager.h"
+#include "Engine/World/WorldManager.h"
+#include "Engine/World/WorldObject.h"
+
+namespace orvane {
+namespace engine {
+
+using common::List;
+using common::Transform;
+
+RegisterTypeUtil<Component::Type> Component::m_typeRegistrar(Component::NUM_TYPES);
+
+Component::Component(const std::string& name, Type type) : m_type(type), m_name(name) {}
+
+Component::Component(Type type) : m_type(type) {}
+
+Component::~Component() {
+  removeAllListeners();
+  removeAllSubComponents();
+}
+
+Component* Component::clone(const char* namePrefix, bool withGeometry) { return nullptr; }
+
+void Component::setLive(bool live) {
+  // Lock: update lock (setters write the flags under it too).
+  std::lock_guard<std::mutex> updateLock(m_updateLock);
+  if (live && !m_live) {
+    m_updateFlags.set(UPDATE_FLAG_QUEUED);
+    handToManager();
+  }
+  m_live = live;
+}
+
+void Component::print() {}
+
+void Component::setUpdateFlag(unsigned n) {
+  if (n >= NUM_FLAGS) throw std::out_of_range("invalid bitset<32> position");
+  m_updateFlags.set(n);
+  if (!m_live || m_updateFlags.test(UPDATE_FLAG_QUEUED)) return;
+  m_updateFlags.set(UPDATE_FLAG_QUEUED);
+  handToManager();
+}
+
+void Component::handToManager() {
+  if (m_manager) m_manager->updateComponent(this);
+  notifyListeners(NOTIFICATION_TYPE_UPDATED);
+}
+
+void Component::update() {
+  // Lock: update lock, then own lock.
+  std::lock_guard<std::mutex> updateLock(m_updateLock);
+  auto own = getLockedPtr(this);
+  updateImmediately();
+}
+
+void Component::updateImmediately() {
+  updateImpl(m_updateFlags);
+  m_updateFlags.reset();
+}
+
+void Component::updateImpl(const UpdateFlags& flags) {}
+
+void Component::notifyListeners(NotificationType type) {
+  // Lock: listener list.
+  auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
+  // A snapshot: a notified listener may add or remove listeners on this thread.
+  const List<ComponentListener*> listeners(m_listeners);
+  for (ComponentListener* listener : listeners) {
+    switch (type) {
+      case NOTIFICATION_TYPE_ADDED:
+        listener->componentAdded(this);
+        break;
+      case NOTIFICATION_TYPE_UPDATED:
+        listener->componentUpdated(this);
+        break;
+      case NOTIFICATION_TYPE_REMOVED:
+        listener->componentRemoved(this);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Component::addListener(ComponentListener* listener, unsigned index) {
+  // Lock: listener list.
+  auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
+  m_listeners.insert(listener, index);
+}
+
+void Component::removeListener(ComponentListener* listener) {
+  // Lock: listener list.
+  auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
+  m_listeners.remove(listener);
+}
+
+void Component::removeListenerAtIndex(unsigned index) {
+  // Lock: listener list.
+  auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
+  m_listeners.removeAt(index);
+}
+
+void Component::removeAllListeners() {
+  // Lock: listener list.
+  auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
+  m_listeners.clear();
+}
+
+void Component::addSubComponent(Component* component, unsigned index) {
+  // Lock: sub-component list.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  m_subComponents.insert(component, index);
+  component->setWorldObject(m_worldObject);
+  ComponentManager* manager = component->getManager();
+  if (m_live && manager && manager->getWorldManager()) manager->getWorldManager()->addComponent(component);
+  component->notifyListeners(NOTIFICATION_TYPE_ADDED);
+}
+
+void Component::detachSubComponent(Component* component) {
+  ComponentManager* manager = component->getManager();
+  if (m_live && manager && manager->getWorldManager()) manager->getWorldManager()->removeComponent(component);
+  component->notifyListeners(NOTIFICATION_TYPE_REMOVED);
+}
+
+void Component::removeSubComponent(Component* component) {
+  // Lock: sub-component list.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  if (!m_subComponents.contains(component)) return;
+  detachSubComponent(component);
+  m_subComponents.remove(component);
+}
+
+void Component::removeSubComponentAtIndex(unsigned index) {
+  // Lock: sub-component list.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  detachSubComponent(m_subComponents.get(index));
+  m_subComponents.removeAt(index);
+}
+
+void Component::removeAllSubComponents() {
+  // Lock: sub-component list.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  // A snapshot: a notified listener may change the list on this thread.
+  const List<Component*> subComponents(m_subComponents);
+  for (Component* component : subComponents) detachSubComponent(component);
+  m_subComponents.clear();
+}
+
+List<Component*> Component::computeDepthFirstTraversal() {
+  List<Component*> traversal;
+  appendDepthFirst(traversal);
+  return traversal;
+}
+
+void Component::appendDepthFirst(List<Component*>& traversal) {
+  traversal.insert(this);
+  // Lock: sub-component list.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  for (Component* component : m_subComponents) component->appendDepthFirst(traversal);
+}
+
+void Component::cloneSubComponents(const char* namePrefix, Component* target, bool withGeometry) {
+  // Lock: sub-component list.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  for (Component* component : m_subComponents) {
+    Component* copy = component->clone(namePrefix, withGeometry);
+    if (!copy) continue;
+    target->addSubComponent(copy);
+    copy->removeReference();
+  }
+}
+
+Transform Component::getWorldTransform() const {
+  return m_worldObject ? m_worldObject->getWorldTransform() : Transform::IDENTITY;
+}
+
+Transform Component::getCachedWorldTransform() const {
+  return m_worldObject ? m_worldObject->getCachedWorldTransform() : Transform::IDENTITY;
+}
+
+Component::Type Component::registerType() { return m_typeRegistrar.registerType(); }
+
+}  // namespace engine
+}  // namespace orvane
