@@ -68,7 +68,7 @@ TEST(TrackerConcurrency, ReadersAlwaysSeeWholeFramesWhileCaptureRuns) {
   for (int r = 0; r < 3; ++r) {
     readers.emplace_back([&, r] {
       float last = 0.0f;
-      while (!done) {
+      do {  // at least one read even when the producer finishes first
         Matrix4 pose;
         (r == 0 ? head : stylus)->getPose(pose);
         if (!isOneFrame(pose) || pose[0][0] < last) ++torn;
@@ -76,7 +76,7 @@ TEST(TrackerConcurrency, ReadersAlwaysSeeWholeFramesWhileCaptureRuns) {
         const std::uint32_t states = static_cast<TrackerButtonsCapability*>(buttons)->getButtonStates();
         if (states != 0u && states != 0b111u) ++torn;
         ++reads;
-      }
+      } while (!done);
     });
   }
   std::thread loader([&] {
