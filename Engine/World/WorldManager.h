@@ -1,26 +1,148 @@
-// WorldManager - owns one world and registers the components of its objects with their managers.
+// WorldManager - owns one world: its root objects and the managers that bring it to life; objects added and removed on
+// any thread, world data updated on the render thread.
 #pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "Common/Memory/List.h"
+#include "Engine/Audio/AudioManager.h"
+#include "Engine/Render/Renderer.h"
+#include "OVCommon/AtomicBool.h"
+#include "OVCommon/Mutex.h"
 
 namespace orvane {
 namespace engine {
 
+class AnimationManager;
+class CollisionManager;
 class Component;
+class ContentManager;
+class EventDispatcher;
+class InputManager;
+class PhysicsManager;
+class ProcessorManager;
+class RenderManager;
+class ResourceRegistry;
+class WorldObject;
 
+/// Lock order: the running lock first; the root-list lock before any world object's children lock.
+/// The manager pointers do not change between initialisation and shutdown, so their accessors
+/// take no lock. The most recently constructed world manager is the default one.
 class WorldManager {
  public:
-  WorldManager() = default;
+  /// Render back end 1 (Renderer::RENDER_IMPL_NULL) means explicit mode: no render or processor
+  /// thread; frames run when the application calls executeFrame. Registers this manager under
+  /// name (replacing an earlier one of that name), makes it the default and creates and
+  /// initialises every manager under the running lock.
+  WorldManager(const char* name, Renderer::RenderImpl renderBackEnd, bool rendererFlag,
+               AudioManager::Implementation audioBackEnd);
   WorldManager(const WorldManager&) = delete;
   WorldManager& operator=(const WorldManager&) = delete;
+  /// Shuts down when still running, frees the render and audio managers that an explicit-mode
+  /// shutdown keeps, and leaves the registry (and the default pointer when it names this manager).
   ~WorldManager();
+
+  /// Stops the managers, removes every world object and deletes the managers; in explicit mode the
+  /// render and audio managers stay until destruction. Nothing when not running.
+  void shutdown();
+
+  bool isRunning() const { return m_running; }
+  bool isExplicitMode() const { return m_explicitMode; }
+  /// Held for the whole initialisation, while shutdown clears the running flag, and by the render
+  /// thread around its per-frame callbacks.
+  common::Mutex& getRunningLock() { return m_runningLock; }
+
+  AnimationManager* getAnimationManager() const { return m_animationManager; }
+  AudioManager* getAudioManager() const { return m_audioManager; }
+  CollisionManager* getCollisionManager() const { return m_collisionManager; }
+  ContentManager* getContentManager() const { return m_contentManager; }
+  EventDispatcher* getEventDispatcher() const { return m_eventDispatcher; }
+  InputManager* getInputManager() const { return m_inputManager; }
+  PhysicsManager* getPhysicsManager() const { return m_physicsManager; }
+  ProcessorManager* getProcessorManager() const { return m_processorManager; }
+  RenderManager* getRenderManager() const { return m_renderManager; }
+  ResourceRegistry* getResourceRegistry() const { return m_resourceRegistry; }
+
+  /// Makes the object and its subtree live; an object without parent also becomes a root (one
+  /// reference). Nothing for an object that is live already. Takes the root-list lock.
+  void addWorldObject(WorldObject* object);
+  /// The object and its subtree leave this world, and it leaves the root list. Takes the
+  /// root-list lock.
+  void removeWorldObject(WorldObject* object);
+  /// Every root leaves the world, in list order. Takes the root-list lock.
+  void removeAllWorldObjects();
+  /// The first root of exactly that name, or null; children are not searched. No lock.
+  WorldObject* getWorldObject(const char* name) const;
+  /// The root at index, or null past the end. No lock.
+  WorldObject* getWorldObject(int index) const;
+  unsigned getNumWorldObjects() const { return m_rootObjects.getSize(); }
+
+  /// Explicit mode only: one whole frame on the calling thread. Otherwise it logs that it cannot.
+  void executeFrame();
+  /// Arms the processors waiting for the event number.
+  void postEvent(long event);
+  /// Writes this world's scene graph to "SceneGraphDump.log"; the log current before is current
+  /// again afterwards.
+  void print();
+
+  /// The most recently constructed world manager still alive, or null.
+  static WorldManager* getDefaultWorldManager();
+  /// The world manager registered under name, or null.
+  static WorldManager* getWorldManager(const char* name);
 
  private:
   friend class Component;
+  friend class Renderer;
   friend class WorldObject;
+
+  void initialize();
+  void addToRegistry();
+  void removeFromRegistry();
+  void createManagers();
+  void shutdownManagers();
+  /// The render manager (stopping the render thread) and the audio manager.
+  void deleteRenderAndAudioManagers();
+  void deleteRemainingManagers();
+
+  /// Brings every root's world data up to date; once per frame from the renderer. Takes the
+  /// root-list lock.
+  void updateWorldObjects();
 
   /// Makes a managed component and its sub-components live and hands them to their managers.
   void addComponent(Component* component);
   /// The reverse of addComponent.
   void removeComponent(Component* component);
+
+  void enterWorld(WorldObject* object);
+  void leaveWorld(WorldObject* object);
+  void printWorldObject(WorldObject* object);
+  static void printComponent(Component* component);
+
+  std::string m_name;
+  common::List<WorldObject*> m_rootObjects;
+  bool m_rendererFlag;
+  common::AtomicBool m_running;
+  common::Mutex m_runningLock;
+  bool m_explicitMode;
+  Renderer::RenderImpl m_renderBackEnd;
+  AudioManager::Implementation m_audioBackEnd;
+  AnimationManager* m_animationManager = nullptr;
+  AudioManager* m_audioManager = nullptr;
+  CollisionManager* m_collisionManager = nullptr;
+  ContentManager* m_contentManager = nullptr;
+  InputManager* m_inputManager = nullptr;
+  PhysicsManager* m_physicsManager = nullptr;
+  ProcessorManager* m_processorManager = nullptr;
+  RenderManager* m_renderManager = nullptr;
+  EventDispatcher* m_eventDispatcher = nullptr;
+  ResourceRegistry* m_resourceRegistry = nullptr;
+
+  /// Guards the registry and the default pointer.
+  static std::mutex m_registryLock;
+  static WorldManager* m_defaultWorldManager;
+  static std::map<std::string, WorldManager*> m_worldManagers;
 };
 
 }  // namespace engine

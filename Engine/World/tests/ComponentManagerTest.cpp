@@ -32,7 +32,8 @@ class RunningRecorder : public ComponentManager {
 }  // namespace
 
 TEST(ComponentManager, InitializeAndShutdownGoThroughSetRunning) {
-  WorldManager worldManager;
+  WorldManager worldManager("ComponentManagerTest", orvane::engine::Renderer::RENDER_IMPL_NULL, false,
+                            orvane::engine::AudioManager::IMPLEMENTATION_NONE);
   RunningRecorder manager;
   EXPECT_FALSE(manager.isRunning());
   EXPECT_EQ(manager.getWorldManager(), nullptr);

@@ -381,7 +381,8 @@ class SubComponentTest : public ::testing::Test {
     m_listener->removeReference();
   }
 
-  WorldManager m_worldManager;
+  WorldManager m_worldManager{"SubComponentTest", orvane::engine::Renderer::RENDER_IMPL_NULL, false,
+                              orvane::engine::AudioManager::IMPLEMENTATION_NONE};
   RecordingManager m_manager;
   RecordingManager m_unattachedManager;  // not initialised: no world manager
   TestComponent* m_parent = new TestComponent("parent");

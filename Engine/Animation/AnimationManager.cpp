@@ -1,0 +1,22 @@
+// AnimationManager - lifecycle entry points.
+#include "Engine/Animation/AnimationManager.h"
+
+#include "Engine/World/ManagerTrace.h"
+
+namespace orvane {
+namespace engine {
+
+AnimationManager::~AnimationManager() { ManagerTrace::record("AnimationManager::~AnimationManager"); }
+
+void AnimationManager::initialize(WorldManager* worldManager) {
+  ManagerTrace::record("AnimationManager::initialize");
+  ComponentManager::initialize(worldManager);
+}
+
+void AnimationManager::shutdown() {
+  ManagerTrace::record("AnimationManager::shutdown");
+  ComponentManager::shutdown();
+}
+
+}  // namespace engine
+}  // namespace orvane

@@ -1,0 +1,38 @@
+// CameraComponent - the eye point drawing into one render buffer; set on any thread, used on the render thread.
+#pragma once
+
+#include <string>
+
+#include "Engine/World/Component.h"
+
+namespace orvane {
+namespace engine {
+
+class RenderBuffer;
+
+/// Component type 8. The camera and its buffer point at each other; the camera holds the reference.
+class CameraComponent : public Component {
+ public:
+  enum CameraUpdateFlag {
+    CAMERA_UPDATE_FLAG_NONE = -1,
+    CAMERA_UPDATE_FLAG_RENDER_BUFFER = 11,
+  };
+
+  explicit CameraComponent(const std::string& name);
+  /// Detaches and releases the render buffer.
+  ~CameraComponent() override;
+
+  /// Takes the update lock, raises bit 11. The new buffer names this camera and gets a reference;
+  /// a different previous buffer forgets the camera and loses its reference.
+  virtual void setRenderBuffer(RenderBuffer* buffer);
+  virtual RenderBuffer* getRenderBuffer() const { return m_renderBuffer; }
+
+ private:
+  /// Swaps in buffer; the caller holds the update lock (or is the destructor).
+  void replaceRenderBuffer(RenderBuffer* buffer);
+
+  RenderBuffer* m_renderBuffer = nullptr;
+};
+
+}  // namespace engine
+}  // namespace orvane

@@ -1,0 +1,514 @@
+// WorldObjectWorldTest - world objects in an explicit-mode world: membership, bounds and billboards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Audio/AudioManager.h"
+#include "Engine/Render/BufferController.h"
+#include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/RenderBuffer.h"
+#include "Engine/Render/RenderManager.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/World/WorldManager.h"
+#include "Engine/World/WorldObject.h"
+#include "Engine/World/tests/WorldObjectTestDoubles.h"
+#include "Engine/World/tests/WorldTestDoubles.h"
+#include "OVCommon/Math.h"
+#include "OVCommon/StringUtil.h"
+
+namespace orvane {
+namespace testing {
+namespace {
+
+using common::BoundingBox;
+using common::Quaternion;
+using common::Radian;
+using common::Transform;
+using common::Vector3;
+using engine::AudioManager;
+using engine::CameraComponent;
+using engine::Component;
+using engine::RenderBuffer;
+using engine::Renderer;
+using engine::WorldManager;
+using engine::WorldObject;
+
+using Names = std::vector<std::string>;
+
+constexpr float TOLERANCE = 1e-5f;
+
+void expectNear(const Vector3& actual, const Vector3& expected) {
+  EXPECT_TRUE(actual.distance(expected) < TOLERANCE)
+      << common::StringUtil::toString(actual) << " != " << common::StringUtil::toString(expected);
+}
+
+void expectBox(const BoundingBox& actual, const Vector3& lower, const Vector3& upper) {
+  EXPECT_FALSE(actual.isEmpty());
+  expectNear(actual.getLower(), lower);
+  expectNear(actual.getUpper(), upper);
+}
+
+/// An explicit-mode world and a recording manager for the components of its objects.
+class WorldFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<WorldManager>("WorldObjectWorldTest", Renderer::RENDER_IMPL_NULL, false,
+                                           AudioManager::IMPLEMENTATION_NONE);
+  }
+  void TearDown() override {
+    world.reset();
+    for (common::ReferenceObject* object : owned) object->removeReference();
+  }
+
+  template <class T>
+  T* own(T* object) {
+    owned.push_back(object);
+    return object;
+  }
+  WorldObject* make(const std::string& name) { return own(new WorldObject(name)); }
+  /// A component handed to the recording manager, so that entering the world registers it.
+  TypedComponent* managed(const std::string& name, Component::Type type) {
+    auto* component = own(new TypedComponent(name, type));
+    component->setManager(&manager);
+    return component;
+  }
+  BoxRenderComponent* box(const std::string& name, const Vector3& lower, const Vector3& upper) {
+    auto* component = own(new BoxRenderComponent(name));
+    component->setManager(&manager);
+    component->setBox(BoundingBox(lower, upper));
+    return component;
+  }
+  std::vector<std::string> callsOn(const Component* component) const {
+    std::vector<std::string> result;
+    for (const RecordingManager::Call& call : manager.calls())
+      if (call.target == component) result.push_back(call.operation);
+    return result;
+  }
+
+  RecordingManager manager;
+  std::unique_ptr<WorldManager> world;
+  std::vector<common::ReferenceObject*> owned;
+};
+
+// Membership.
+
+TEST_F(WorldFixture, AddingAChildToALiveParentBringsItsSubtreeIntoTheWorld) {
+  auto record = std::make_shared<ListenerRecord>();
+  WorldObject* root = make("Root");
+  WorldObject* child = make("Child");
+  WorldObject* grandchild = make("Grandchild");
+  child->addChild(grandchild);
+  TypedComponent* component = managed("deep", Component::TYPE_INPUT);
+  grandchild->addComponent(component);
+  for (WorldObject* object : {child, grandchild}) object->addListener(own(new RecordingObjectListener(record)));
+  world->addWorldObject(root);
+
+  ASSERT_TRUE(root->addChild(child));
+
+  EXPECT_EQ(world->getNumWorldObjects(), 1u);
+  for (WorldObject* object : {child, grandchild}) {
+    SCOPED_TRACE(object->getName());
+    EXPECT_TRUE(object->isLive());
+    EXPECT_EQ(object->getWorldManager(), world.get());
+  }
+  EXPECT_TRUE(component->isLive());
+  EXPECT_EQ(callsOn(component), (Names{"updateComponent", "addComponent"}));
+  EXPECT_EQ(record->get(), (Names{"added:Grandchild", "added:Child"})) << "children are told before their parent";
+}
+
+TEST_F(WorldFixture, RemovingAChildTakesItsSubtreeOutOfTheWorld) {
+  auto record = std::make_shared<ListenerRecord>();
+  WorldObject* root = make("Root");
+  WorldObject* child = make("Child");
+  WorldObject* grandchild = make("Grandchild");
+  root->addChild(child);
+  child->addChild(grandchild);
+  TypedComponent* component = managed("deep", Component::TYPE_INPUT);
+  grandchild->addComponent(component);
+  world->addWorldObject(root);
+  for (WorldObject* object : {child, grandchild}) object->addListener(own(new RecordingObjectListener(record)));
+
+  ASSERT_TRUE(root->removeChild(child));
+
+  for (WorldObject* object : {child, grandchild}) {
+    SCOPED_TRACE(object->getName());
+    EXPECT_FALSE(object->isLive());
+    EXPECT_EQ(object->getWorldManager(), nullptr);
+  }
+  EXPECT_TRUE(root->isLive());
+  EXPECT_FALSE(component->isLive());
+  EXPECT_EQ(callsOn(component), (Names{"updateComponent", "addComponent", "removeComponent"}));
+  EXPECT_EQ(record->get(), (Names{"removed:Grandchild", "removed:Child"}));
+}
+
+TEST_F(WorldFixture, RemoveChildAtIndexAndRemoveAllChildrenLeaveTheWorld) {
+  WorldObject* root = make("Root");
+  WorldObject* a = make("A");
+  WorldObject* b = make("B");
+  root->addChild(a);
+  root->addChild(b);
+  world->addWorldObject(root);
+
+  root->removeChildAtIndex(0);
+  EXPECT_FALSE(a->isLive());
+  EXPECT_TRUE(b->isLive());
+  root->removeAllChildren();
+  EXPECT_FALSE(b->isLive());
+  EXPECT_EQ(b->getParent(), nullptr);
+  EXPECT_EQ(world->getNumWorldObjects(), 1u);
+}
+
+TEST_F(WorldFixture, ReparentToNullOnARootLeavesAndReentersTheWorld) {
+  auto record = std::make_shared<ListenerRecord>();
+  WorldObject* root = make("Root");
+  TypedComponent* component = managed("c", Component::TYPE_INPUT);
+  root->addComponent(component);
+  world->addWorldObject(root);
+  root->addListener(own(new RecordingObjectListener(record)));
+
+  EXPECT_TRUE(root->reparentTo(nullptr));
+
+  EXPECT_TRUE(root->isLive());
+  EXPECT_EQ(root->getWorldManager(), world.get());
+  EXPECT_EQ(world->getNumWorldObjects(), 1u);
+  EXPECT_EQ(world->getWorldObject(0), root);
+  EXPECT_TRUE(component->isLive());
+  EXPECT_EQ(manager.count("addComponent"), 2);
+  EXPECT_EQ(manager.count("removeComponent"), 1);
+  EXPECT_EQ(record->get(), (Names{"removed:Root", "added:Root"}));
+}
+
+TEST_F(WorldFixture, ReparentToMovesAnObjectBetweenParentsOfTheWorld) {
+  WorldObject* first = make("First");
+  WorldObject* second = make("Second");
+  WorldObject* mover = make("Mover");
+  first->addChild(mover);
+  world->addWorldObject(first);
+  world->addWorldObject(second);
+
+  EXPECT_TRUE(mover->reparentTo(second));
+  EXPECT_EQ(mover->getParent(), second);
+  EXPECT_TRUE(mover->isLive());
+  EXPECT_EQ(first->getNumChildren(), 0u);
+  EXPECT_EQ(world->getNumWorldObjects(), 2u);
+}
+
+TEST_F(WorldFixture, AddingARootOfTheWorldAsAChildTakesItOutOfTheRootList) {
+  WorldObject* parent = make("Parent");
+  auto* former = new WorldObject("FormerRoot");
+  world->addWorldObject(parent);
+  world->addWorldObject(former);
+  former->removeReference();  // the world holds it alone
+
+  ASSERT_TRUE(parent->addChild(former));
+
+  EXPECT_EQ(world->getNumWorldObjects(), 1u);
+  EXPECT_EQ(world->getWorldObject("FormerRoot"), nullptr);
+  EXPECT_EQ(former->getParent(), parent);
+  EXPECT_TRUE(former->isLive());
+  EXPECT_EQ(former->getReferenceCount(), 1);
+}
+
+TEST_F(WorldFixture, ARootCannotBecomeAChildOfItsOwnDescendant) {
+  WorldObject* root = make("Root");
+  WorldObject* child = make("Child");
+  root->addChild(child);
+  world->addWorldObject(root);
+
+  EXPECT_FALSE(child->addChild(root));
+  EXPECT_EQ(world->getNumWorldObjects(), 1u);
+  EXPECT_TRUE(root->isLive());
+  EXPECT_EQ(root->getParent(), nullptr);
+}
+
+TEST_F(WorldFixture, ComponentsAddedOrRemovedWhileLiveAreRegisteredAndUnregistered) {
+  WorldObject* root = make("Root");
+  world->addWorldObject(root);
+  TypedComponent* component = managed("late", Component::TYPE_PHYSICS);
+  auto* listener = own(new RecordingListener);
+  component->addListener(listener);
+
+  root->addComponent(component);
+  EXPECT_TRUE(component->isLive());
+  EXPECT_TRUE(component->flags().test(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED));
+  EXPECT_EQ(callsOn(component), (Names{"updateComponent", "addComponent"}));
+  EXPECT_EQ(listener->notifications().back().type, Component::NOTIFICATION_TYPE_ADDED);
+
+  root->removeComponent(component);
+  EXPECT_FALSE(component->isLive());
+  EXPECT_EQ(component->getWorldObject(), nullptr);
+  EXPECT_EQ(callsOn(component), (Names{"updateComponent", "addComponent", "removeComponent"}));
+}
+
+// Bounds.
+
+TEST_F(WorldFixture, FrameBoundsMergeChildrenAndOwnBoxesInWorldSpace) {
+  struct Case {
+    const char* description;
+    Transform parent;
+    Transform child;
+    Vector3 childLower, childUpper;    // the child's cached world bounds
+    Vector3 parentLower, parentUpper;  // the parent's cached world bounds
+  };
+  const Quaternion quarter = Quaternion::FromAngleAxis(Radian(common::Math::HALF_PI), Vector3::UNIT_Z);
+  // Parent box (-1,-1,-1)..(1,1,1); child box (0,0,0)..(1,2,3).
+  const Case cases[] = {
+      {"identity", Transform(), Transform(), Vector3(0, 0, 0), Vector3(1, 2, 3), Vector3(-1, -1, -1), Vector3(1, 2, 3)},
+      {"translated child", Transform(), Transform(Vector3(5, 0, 0)), Vector3(5, 0, 0), Vector3(6, 2, 3),
+       Vector3(-1, -1, -1), Vector3(6, 2, 3)},
+      {"translated parent", Transform(Vector3(0, 10, 0)), Transform(), Vector3(0, 10, 0), Vector3(1, 12, 3),
+       Vector3(-1, 9, -1), Vector3(1, 12, 3)},
+      {"scaled parent", Transform(Vector3::ZERO, Vector3(2, 2, 2)), Transform(Vector3(1, 0, 0)), Vector3(2, 0, 0),
+       Vector3(4, 4, 6), Vector3(-2, -2, -2), Vector3(4, 4, 6)},
+      {"parent turned about Z", Transform(Vector3::ZERO, Vector3::UNIT_SCALE, quarter), Transform(), Vector3(-2, 0, 0),
+       Vector3(0, 1, 3), Vector3(-2, -1, -1), Vector3(1, 1, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    WorldObject* parent = make("Parent");
+    WorldObject* child = make("Child");
+    parent->addComponent(box("parentBox", Vector3(-1, -1, -1), Vector3(1, 1, 1)));
+    child->addComponent(box("childBox", Vector3(0, 0, 0), Vector3(1, 2, 3)));
+    parent->addChild(child);
+    parent->setTransform(c.parent);
+    child->setTransform(c.child);
+    world->addWorldObject(parent);
+
+    world->executeFrame();
+
+    expectBox(child->getCachedWorldBounds(), c.childLower, c.childUpper);
+    expectBox(child->getCachedLocalBounds(), Vector3(0, 0, 0), Vector3(1, 2, 3));
+    expectBox(parent->getCachedWorldBounds(), c.parentLower, c.parentUpper);
+    BoundingBox bounds;
+    parent->getWorldBounds(bounds);
+    EXPECT_EQ(bounds, parent->getCachedWorldBounds()) << "a root's world bounds are its frame bounds";
+    world->removeWorldObject(parent);
+  }
+}
+
+TEST_F(WorldFixture, BoundsOfAChildAreInItsParentsFrameAndLeaveTheCachesAlone) {
+  WorldObject* parent = make("Parent");
+  WorldObject* child = make("Child");
+  WorldObject* grandchild = make("Grandchild");
+  parent->setTransform(Transform(Vector3(100, 0, 0)));
+  child->setTransform(Transform(Vector3(0, 10, 0)));
+  grandchild->setTransform(Transform(Vector3(0, 0, 1)));
+  child->addComponent(box("childBox", Vector3(-1, -1, -1), Vector3(1, 1, 1)));
+  grandchild->addComponent(box("grandchildBox", Vector3(0, 0, 0), Vector3(1, 1, 1)));
+  parent->addChild(child);
+  child->addChild(grandchild);
+  world->addWorldObject(parent);
+  world->executeFrame();
+  const Transform childWorld = child->getCachedWorldTransform();
+  const Transform grandchildWorld = grandchild->getCachedWorldTransform();
+  const BoundingBox childWorldBounds = child->getCachedWorldBounds();
+
+  BoundingBox local;
+  BoundingBox inParent;
+  child->getLocalBounds(local);
+  child->getWorldBounds(inParent);
+
+  expectBox(local, Vector3(-1, -1, -1), Vector3(1, 1, 1));
+  expectBox(inParent, Vector3(-1, 9, -1), Vector3(1, 11, 2));
+  EXPECT_EQ(child->getCachedWorldTransform(), childWorld);
+  EXPECT_EQ(grandchild->getCachedWorldTransform(), grandchildWorld);
+  EXPECT_EQ(child->getCachedWorldBounds(), childWorldBounds);
+  expectBox(childWorldBounds, Vector3(99, 9, -1), Vector3(101, 11, 2));
+
+  world->executeFrame();
+  EXPECT_EQ(child->getCachedWorldTransform(), childWorld);
+  EXPECT_EQ(child->getCachedWorldBounds(), childWorldBounds);
+}
+
+TEST_F(WorldFixture, BoundsChangedBeforeABoundsQueryStillReachTheNextFrame) {
+  WorldObject* root = make("Root");
+  BoxRenderComponent* render = box("grows", Vector3(0, 0, 0), Vector3(1, 1, 1));
+  root->addComponent(render);
+  world->addWorldObject(root);
+  world->executeFrame();
+
+  render->setBox(BoundingBox(Vector3(0, 0, 0), Vector3(4, 4, 4)));
+  BoundingBox bounds;
+  root->getWorldBounds(bounds);  // consumes the render component's change
+  expectBox(bounds, Vector3(0, 0, 0), Vector3(4, 4, 4));
+
+  world->executeFrame();
+  expectBox(root->getCachedWorldBounds(), Vector3(0, 0, 0), Vector3(4, 4, 4));
+}
+
+TEST_F(WorldFixture, AChangedRenderComponentAloneRecomputesTheBounds) {
+  WorldObject* root = make("Root");
+  BoxRenderComponent* render = box("grows", Vector3(0, 0, 0), Vector3(1, 1, 1));
+  root->addComponent(render);
+  world->addWorldObject(root);
+  world->executeFrame();
+  const int calculations = render->getCalculations();
+
+  world->executeFrame();
+  EXPECT_EQ(render->getCalculations(), calculations + 1) << "asked every frame";
+  expectBox(root->getCachedWorldBounds(), Vector3(0, 0, 0), Vector3(1, 1, 1));
+
+  render->setBox(BoundingBox(Vector3(-2, -2, -2), Vector3(0, 0, 0)));
+  world->executeFrame();
+  expectBox(root->getCachedWorldBounds(), Vector3(-2, -2, -2), Vector3(0, 0, 0));
+}
+
+// Billboards.
+
+/// A world with a camera object drawing into the on-screen buffer.
+class BillboardTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    eye = make("Eye");
+    camera = own(new CameraComponent("Camera"));
+    buffer = own(new RenderBuffer("Window", RenderBuffer::BUFFER_TYPE_WINDOW, 640, 480, 0));
+    camera->setRenderBuffer(buffer);
+    eye->addComponent(camera);
+    world->addWorldObject(eye);  // a root before the billboards, so its pose is fresh when they turn
+    world->getRenderManager()->getRenderer()->getBufferController()->addBuffer(buffer);
+    world->executeFrame();  // installs the on-screen buffer
+    ASSERT_EQ(world->getRenderManager()->getCurrentOnscreenRenderBuffer(), buffer);
+  }
+
+  WorldObject* billboard(WorldObject::BillboardMode mode, const Transform& pose = Transform()) {
+    WorldObject* object = make("Billboard");
+    object->setBillboardMode(mode);
+    object->setTransform(pose);
+    world->addWorldObject(object);
+    return object;
+  }
+  void moveEye(const Vector3& position) {
+    eye->setTransform(Transform(position));
+    world->executeFrame();
+  }
+  static Vector3 forward(const WorldObject* object) {
+    return object->getCachedWorldTransform().getOrientation() * Vector3::UNIT_Z;
+  }
+
+  WorldObject* eye = nullptr;
+  CameraComponent* camera = nullptr;
+  RenderBuffer* buffer = nullptr;
+};
+
+TEST_F(BillboardTest, ObjectsTurnToFaceTheCamera) {
+  struct Case {
+    const char* description;
+    WorldObject::BillboardMode mode;
+    Vector3 object;
+    Vector3 eye;
+    Vector3 forward;
+  };
+  const float s = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"cylindrical, camera to the right", WorldObject::BILLBOARD_MODE_CYLINDRICAL, Vector3(0, 0, 0), Vector3(4, 0, 0),
+       Vector3(1, 0, 0)},
+      {"cylindrical, camera to the left and above", WorldObject::BILLBOARD_MODE_CYLINDRICAL, Vector3(1, 0, 1),
+       Vector3(-1, 7, 3), Vector3(-s, 0, s)},
+      {"cylindrical, camera in front", WorldObject::BILLBOARD_MODE_CYLINDRICAL, Vector3(0, 0, 0), Vector3(0, 3, 5),
+       Vector3(0, 0, 1)},
+      {"cylindrical, camera straight behind", WorldObject::BILLBOARD_MODE_CYLINDRICAL, Vector3(0, 0, 0),
+       Vector3(0, 0, -5), Vector3(0, 0, -1)},
+      {"spherical, camera in front and above", WorldObject::BILLBOARD_MODE_SPHERICAL, Vector3(0, 0, 0),
+       Vector3(0, 3, 4), Vector3(0, 0.6f, 0.8f)},
+      {"spherical, camera to the right and below", WorldObject::BILLBOARD_MODE_SPHERICAL, Vector3(0, 0, 0),
+       Vector3(3, -4, 0), Vector3(0.6f, -0.8f, 0)},
+      {"spherical, camera straight behind", WorldObject::BILLBOARD_MODE_SPHERICAL, Vector3(0, 1, 0), Vector3(0, 1, -2),
+       Vector3(0, 0, -1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    WorldObject* object = billboard(c.mode, Transform(c.object));
+    moveEye(c.eye);
+    expectNear(forward(object), c.forward);
+    expectNear(object->getCachedWorldTransform().getPosition(), c.object);
+    world->removeWorldObject(object);
+  }
+}
+
+TEST_F(BillboardTest, CylindricalBillboardsStayUpright) {
+  WorldObject* object = billboard(WorldObject::BILLBOARD_MODE_CYLINDRICAL);
+  for (const Vector3& position : {Vector3(3, 5, 1), Vector3(-2, -8, -7), Vector3(0, 2, -1)}) {
+    moveEye(position);
+    expectNear(object->getCachedWorldTransform().getOrientation() * Vector3::UNIT_Y, Vector3::UNIT_Y);
+  }
+}
+
+TEST_F(BillboardTest, ACameraStraightAboveLeavesTheOrientationUnchanged) {
+  const Quaternion tilted = Quaternion::FromAngleAxis(Radian(0.3f), Vector3::UNIT_X);
+  const Quaternion turned = Quaternion::FromAngleAxis(Radian(0.5f), Vector3::UNIT_Y);
+  for (WorldObject::BillboardMode mode :
+       {WorldObject::BILLBOARD_MODE_CYLINDRICAL, WorldObject::BILLBOARD_MODE_SPHERICAL}) {
+    SCOPED_TRACE(mode);
+    // Under a turned parent, so that the spherical mode's reset to the local orientation would show.
+    WorldObject* parent = make("Parent");
+    parent->setTransform(Transform(Vector3::ZERO, Vector3::UNIT_SCALE, turned));
+    WorldObject* object = make("Billboard");
+    object->setBillboardMode(mode);
+    object->setTransform(Transform(Vector3(1, 0, 2), Vector3::UNIT_SCALE, tilted));
+    parent->addChild(object);
+    world->addWorldObject(parent);
+    const Vector3 above = (turned * Vector3(1, 0, 2)) + Vector3(0, 9, 0);
+    moveEye(above);
+
+    const Quaternion orientation = object->getCachedWorldTransform().getOrientation();
+    EXPECT_EQ(orientation, turned * tilted);
+    EXPECT_FALSE(std::isnan(orientation.w));
+    world->removeWorldObject(parent);
+  }
+}
+
+TEST_F(BillboardTest, AnUnmovedCameraCausesNoRecomputationAndAMovedOneFlagsTheComponents) {
+  WorldObject* object = billboard(WorldObject::BILLBOARD_MODE_CYLINDRICAL);
+  auto* component = own(new TypedComponent("c", Component::TYPE_INPUT));
+  object->addComponent(component);
+  moveEye(Vector3(5, 0, 0));
+  component->clearFlags();
+  const Transform turned = object->getCachedWorldTransform();
+
+  world->executeFrame();
+  EXPECT_FALSE(component->flags().test(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED));
+  EXPECT_EQ(object->getCachedWorldTransform(), turned);
+
+  moveEye(Vector3(0, 0, 5));
+  EXPECT_TRUE(component->flags().test(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED));
+  expectNear(forward(object), Vector3(0, 0, 1));
+}
+
+TEST_F(BillboardTest, ATurningCameraAloneAlsoCountsAsAMove) {
+  WorldObject* object = billboard(WorldObject::BILLBOARD_MODE_CYLINDRICAL);
+  auto* component = own(new TypedComponent("c", Component::TYPE_INPUT));
+  object->addComponent(component);
+  moveEye(Vector3(5, 0, 0));
+  component->clearFlags();
+
+  eye->setTransform(
+      Transform(Vector3(5, 0, 0), Vector3::UNIT_SCALE, Quaternion::FromAngleAxis(Radian(1.0f), Vector3::UNIT_Y)));
+  world->executeFrame();
+  EXPECT_TRUE(component->flags().test(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED));
+}
+
+TEST_F(BillboardTest, ObjectsOutsideAWorldOrWithoutBillboardModeDoNotTurn) {
+  WorldObject* plain = billboard(WorldObject::BILLBOARD_MODE_NONE);
+  auto* detached = make("Detached");
+  detached->setBillboardMode(WorldObject::BILLBOARD_MODE_CYLINDRICAL);
+  moveEye(Vector3(5, 0, 0));
+
+  EXPECT_EQ(plain->getCachedWorldTransform().getOrientation(), Quaternion::IDENTITY);
+  EXPECT_EQ(detached->getWorldTransform().getOrientation(), Quaternion::IDENTITY);
+}
+
+TEST_F(BillboardTest, WithoutAnOnscreenCameraNothingTurns) {
+  buffer->setCameraComponent(nullptr);
+  WorldObject* object = billboard(WorldObject::BILLBOARD_MODE_CYLINDRICAL);
+  moveEye(Vector3(5, 0, 0));
+  EXPECT_EQ(object->getCachedWorldTransform().getOrientation(), Quaternion::IDENTITY);
+  buffer->setCameraComponent(camera);
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace orvane
