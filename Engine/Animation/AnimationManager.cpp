@@ -18,5 +18,7 @@ void AnimationManager::shutdown() {
   ComponentManager::shutdown();
 }
 
+void AnimationManager::update(double time, double delta) { ManagerTrace::record("AnimationManager::update"); }
+
 }  // namespace engine
 }  // namespace orvane

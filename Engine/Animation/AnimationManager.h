@@ -16,6 +16,9 @@ class AnimationManager : public ComponentManager {
   // ComponentManager
   void initialize(WorldManager* worldManager) override;
   void shutdown() override;
+
+  /// Once per frame on the render thread, after the event delivery; seconds of the renderer's timer.
+  void update(double time, double delta);
 };
 
 }  // namespace engine

@@ -18,5 +18,7 @@ void CollisionManager::shutdown() {
   ComponentManager::shutdown();
 }
 
+void CollisionManager::newFrame(double time, double delta) { ManagerTrace::record("CollisionManager::newFrame"); }
+
 }  // namespace engine
 }  // namespace orvane

@@ -17,6 +17,9 @@ class CollisionManager : public ComponentManager {
   // ComponentManager
   void initialize(WorldManager* worldManager) override;
   void shutdown() override;
+
+  /// Once per frame on the render thread, after the drawing; seconds of the renderer's timer.
+  void newFrame(double time, double delta);
 };
 
 }  // namespace engine

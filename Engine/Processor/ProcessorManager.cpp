@@ -26,5 +26,7 @@ void ProcessorManager::processOneIteration(double time, double frameTime) {
   ManagerTrace::record("ProcessorManager::processOneIteration");
 }
 
+void ProcessorManager::triggerNewFrame() { ManagerTrace::record("ProcessorManager::triggerNewFrame"); }
+
 }  // namespace engine
 }  // namespace orvane

@@ -28,6 +28,8 @@ class ProcessorManager : public ComponentManager {
   void postEvent(long event);
   /// Runs the processors whose arming conditions fired; time and frame time in seconds.
   void processOneIteration(double time, double frameTime);
+  /// Once per frame from the render thread while running: arms the processors waiting for frames.
+  void triggerNewFrame();
 
   bool m_explicitMode;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine/World/Component.h"
+#include "OVCommon/Matrix4.h"
 
 namespace orvane {
 namespace engine {
@@ -26,6 +27,9 @@ class CameraComponent : public Component {
   /// a different previous buffer forgets the camera and loses its reference.
   virtual void setRenderBuffer(RenderBuffer* buffer);
   virtual RenderBuffer* getRenderBuffer() const { return m_renderBuffer; }
+  /// The viewer's head pose that the renderer hands the back end each frame; the base camera has
+  /// no head input and gives the identity.
+  virtual common::Matrix4 getHeadPose() const { return common::Matrix4::IDENTITY; }
 
  private:
   /// Swaps in buffer; the caller holds the update lock (or is the destructor).

@@ -6,7 +6,8 @@
 namespace orvane {
 namespace engine {
 
-RenderComponent::RenderComponent(const std::string& name) : Component(name, TYPE_RENDER) {}
+RenderComponent::RenderComponent(const std::string& name, RenderTechnique::Type const& techniqueType)
+    : Component(name, TYPE_RENDER), m_renderTechniqueType(techniqueType) {}
 
 RenderComponent::~RenderComponent() = default;
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Engine/Render/RenderTechnique.h"
 #include "Engine/World/Component.h"
 #include "OVCommon/AtomicBool.h"
 #include "OVCommon/BoundingBox.h"
@@ -21,7 +22,9 @@ class RenderComponent : public Component {
     RENDER_UPDATE_FLAG_VISIBLE = 3,
   };
 
-  explicit RenderComponent(const std::string& name);
+  /// techniqueType names the render technique the renderer hands the component to.
+  explicit RenderComponent(const std::string& name,
+                           RenderTechnique::Type const& techniqueType = RenderTechnique::TYPE_DEFAULT);
   ~RenderComponent() override;
 
   /// Takes the update lock: stores the flag, marks the bounds dirty, raises bit 3.
@@ -34,6 +37,11 @@ class RenderComponent : public Component {
   /// Sets the constant depth bias of every render pass of every appearance of every geometry of
   /// every geometry set. The base holds no geometry and does nothing.
   virtual void setPassDepthBias(float bias);
+
+  RenderTechnique::Type const& getRenderTechniqueType() const { return m_renderTechniqueType; }
+  /// The technique holding the component, or null; set by the technique on the render thread.
+  RenderTechnique* getRenderTechnique() const { return m_renderTechnique; }
+  void setRenderTechnique(RenderTechnique* technique) { m_renderTechnique = technique; }
 
   /// calculateBounds(true, bounds): leaves bounds alone and returns false without geometry.
   bool getLocalBounds(common::BoundingBox& bounds);
@@ -58,6 +66,8 @@ class RenderComponent : public Component {
   common::BoundingBox m_cachedLocalBounds;
   common::AtomicBool m_boundsDirty;
   common::AtomicBool m_renderedInHud;
+  RenderTechnique::Type m_renderTechniqueType;
+  RenderTechnique* m_renderTechnique = nullptr;
 };
 
 }  // namespace engine

@@ -1,7 +1,11 @@
-// RenderManager - creation and release of the renderer and its back end.
+// RenderManager - creation and release of the renderer and its back end, and the forwarding to the renderer.
 #include "Engine/Render/RenderManager.h"
 
 #include "Engine/Render/BufferController.h"
+#include "Engine/Render/BufferListener.h"
+#include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/Ogre/OgreRenderer.h"
+#include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RendererImpl.h"
 #include "Engine/World/ManagerTrace.h"
 #include "OVCommon/Log.h"
@@ -26,7 +30,9 @@ void RenderManager::initialize(Renderer::RenderImpl kind, WorldManager* worldMan
   delete m_renderer;
   m_renderer = new Renderer;
   switch (kind) {
-    case Renderer::RENDER_IMPL_OGRE:  // The OGRE back end does not exist yet: the base one stands in.
+    case Renderer::RENDER_IMPL_OGRE:
+      m_renderer->setRendererImpl(new OgreRenderer);
+      break;
     case Renderer::RENDER_IMPL_NULL:
       m_renderer->setRendererImpl(new RendererImpl);
       break;
@@ -46,6 +52,90 @@ void RenderManager::shutdown() {
     m_renderer = nullptr;
   }
   ComponentManager::shutdown();
+}
+
+template <class T>
+T* RenderManager::managed(T* component) {
+  if (component) component->setManager(this);
+  return component;
+}
+
+CameraComponent* RenderManager::createCameraComponent(const char* name, float aspectRatio, float nearClip,
+                                                      float farClip) {
+  return m_renderer ? managed(m_renderer->createCameraComponent(name, aspectRatio, nearClip, farClip)) : nullptr;
+}
+
+RenderComponent* RenderManager::createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
+                                                      bool flag) {
+  return m_renderer ? managed(m_renderer->createRenderComponent(name, techniqueType, flag)) : nullptr;
+}
+
+RenderBuffer* RenderManager::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width,
+                                                int height) {
+  RenderBuffer* buffer = m_renderer ? m_renderer->createRenderBuffer(name, type, width, height) : nullptr;
+  initializeListener(buffer);
+  return buffer;
+}
+
+RenderBuffer* RenderManager::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
+                                                int order) {
+  RenderBuffer* buffer = m_renderer ? m_renderer->createRenderBuffer(name, type, width, height, order) : nullptr;
+  initializeListener(buffer);
+  return buffer;
+}
+
+void RenderManager::initializeListener(RenderBuffer* buffer) {
+  if (buffer && buffer->getBufferListener()) buffer->getBufferListener()->initialize(buffer);
+}
+
+void RenderManager::addComponent(Component* component) {
+  if (m_renderer) m_renderer->addComponent(component);
+}
+
+void RenderManager::removeComponent(Component* component) {
+  if (m_renderer) m_renderer->removeComponent(component);
+}
+
+void RenderManager::updateComponent(Component* component) {
+  if (m_renderer) m_renderer->updateComponent(component);
+}
+
+void RenderManager::updateComponentElement(ComponentElement& element) {
+  if (m_renderer) m_renderer->updateComponentElement(element);
+}
+
+void RenderManager::addRenderCallbacks(RenderCallbacks* callbacks) {
+  if (m_renderer) m_renderer->addRenderCallbacks(callbacks);
+}
+
+void RenderManager::removeRenderCallbacks(RenderCallbacks* callbacks) {
+  if (m_renderer) m_renderer->removeRenderCallbacks(callbacks);
+}
+
+void RenderManager::addRenderUpdater(RenderUpdater* updater, bool wait) {
+  if (m_renderer) m_renderer->addRenderUpdater(updater, wait);
+}
+
+void RenderManager::setDesiredFrameRate(float rate) {
+  if (m_renderer) m_renderer->setDesiredFrameRate(rate);
+}
+
+void RenderManager::addFrameRateListener(FrameRateListener* listener) {
+  if (m_renderer) m_renderer->addFrameRateListener(listener);
+}
+
+void RenderManager::removeFrameRateListener(FrameRateListener* listener) {
+  if (m_renderer) m_renderer->removeFrameRateListener(listener);
+}
+
+void RenderManager::removeAllFrameRateListeners() {
+  if (m_renderer) m_renderer->removeAllFrameRateListeners();
+}
+
+int RenderManager::getNumFrameRateListeners() { return m_renderer ? m_renderer->getNumFrameRateListeners() : 0; }
+
+FrameRateListener* RenderManager::getFrameRateListener(int index) {
+  return m_renderer ? m_renderer->getFrameRateListener(index) : nullptr;
 }
 
 RenderBuffer* RenderManager::getCurrentOnscreenRenderBuffer() const {

@@ -1,6 +1,9 @@
-// RenderManager - manager of the render components and owner of the renderer; lifecycle on the world manager's thread.
+// RenderManager - manager of the render components and owner of the renderer; lifecycle on the world manager's thread,
+// factories and hooks from any thread.
 #pragma once
 
+#include "Engine/Render/RenderBuffer.h"
+#include "Engine/Render/RenderTechnique.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/World/ComponentManager.h"
 
@@ -9,15 +12,20 @@ namespace engine {
 
 class AnimationManager;
 class AudioManager;
+class CameraComponent;
 class CollisionManager;
 class EventDispatcher;
+class FrameRateListener;
 class InputManager;
 class PhysicsManager;
 class ProcessorManager;
-class RenderBuffer;
+class RenderCallbacks;
+class RenderComponent;
+class RenderUpdater;
 
-/// So far the world's lifecycle calls and the on-screen buffer; the factories and the routing of
-/// component changes to the render thread come with the rendering subsystem.
+/// The facade through which the rest of the system creates rendering objects and reaches the
+/// render thread. Everything forwards to the renderer and does nothing once it is gone (before
+/// initialisation, after shutdown); factories then return null.
 class RenderManager : public ComponentManager {
  public:
   RenderManager() = default;
@@ -25,6 +33,31 @@ class RenderManager : public ComponentManager {
   RenderManager& operator=(const RenderManager&) = delete;
   /// Deletes a renderer that shutdown has not.
   ~RenderManager() override;
+
+  // Factories of components: the back end's object, managed by this manager, with one reference
+  // for the caller.
+  CameraComponent* createCameraComponent(const char* name, float aspectRatio, float nearClip, float farClip);
+  RenderComponent* createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType, bool flag);
+
+  /// A buffer that already has a listener gets the listener's initialize(buffer).
+  RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height);
+  RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height, int order);
+
+  /// Queued: initialize and then preRender/postSwap from the next frame on, while the world runs.
+  void addRenderCallbacks(RenderCallbacks* callbacks);
+  /// Queued: the calls stop from the next frame on.
+  void removeRenderCallbacks(RenderCallbacks* callbacks);
+  /// Runs the job once on the render thread; with wait the caller blocks until it has run.
+  void addRenderUpdater(RenderUpdater* updater, bool wait);
+  /// The frame-rate cap of the render loop.
+  void setDesiredFrameRate(float rate);
+  void addFrameRateListener(FrameRateListener* listener);
+  void removeFrameRateListener(FrameRateListener* listener);
+  void removeAllFrameRateListeners();
+  /// 0 without a renderer.
+  int getNumFrameRateListeners();
+  /// index must be below the count.
+  FrameRateListener* getFrameRateListener(int index);
 
   /// Null before initialisation and after shutdown.
   Renderer* getRenderer() const { return m_renderer; }
@@ -34,18 +67,27 @@ class RenderManager : public ComponentManager {
   using ComponentManager::initialize;
 
   // ComponentManager
-  /// Shuts the renderer down and deletes it.
+  /// Shuts the renderer down (stopping the render thread) and deletes it.
   void shutdown() override;
+  void addComponent(Component* component) override;
+  void removeComponent(Component* component) override;
+  void updateComponent(Component* component) override;
+  void updateComponentElement(ComponentElement& element) override;
 
  private:
   friend class WorldManager;
 
-  /// Marks the manager running and creates the renderer with the back end of kind; an unknown
-  /// kind logs the warning "Unknown Renderer: %u\n" and leaves the renderer without back end.
+  /// Marks the manager running and creates the renderer with the back end of kind, then
+  /// initialises it (threaded mode: the render thread runs when this returns). An unknown kind logs
+  /// the warning "Unknown Renderer: %u\n" and leaves the renderer without back end, uninitialised.
   void initialize(Renderer::RenderImpl kind, WorldManager* worldManager, AnimationManager* animationManager,
                   AudioManager* audioManager, CollisionManager* collisionManager, InputManager* inputManager,
                   PhysicsManager* physicsManager, ProcessorManager* processorManager, EventDispatcher* eventDispatcher,
                   bool backEndFlag, bool explicitMode);
+  /// Makes this the manager of component; null stays null.
+  template <class T>
+  T* managed(T* component);
+  static void initializeListener(RenderBuffer* buffer);
 
   Renderer* m_renderer = nullptr;
 };

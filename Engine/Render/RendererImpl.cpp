@@ -1,15 +1,61 @@
-// RendererImpl - the base back end's empty operations.
+// RendererImpl - the base back end: generic objects from the factories, nothing drawn.
 #include "Engine/Render/RendererImpl.h"
+
+#include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/RenderComponent.h"
 
 namespace orvane {
 namespace engine {
 
 RendererImpl::~RendererImpl() = default;
 
+CameraComponent* RendererImpl::createCameraComponent(const char* name, float aspectRatio, float nearClip,
+                                                     float farClip) {
+  return new CameraComponent(name);
+}
+
+RenderBuffer* RendererImpl::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
+                                               int order) {
+  return new RenderBuffer(name, type, static_cast<unsigned>(width), static_cast<unsigned>(height), order);
+}
+
+RenderBuffer* RendererImpl::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height) {
+  return createRenderBuffer(name, type, width, height, 0);
+}
+
+RenderComponent* RendererImpl::createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
+                                                     bool flag) {
+  return new RenderComponent(name, techniqueType);
+}
+
 void RendererImpl::initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode,
                                       unsigned int windowHandle, long windowParameter) {}
 
 void RendererImpl::destroyRenderer() {}
+
+void RendererImpl::saveContext() {}
+
+void RendererImpl::restoreContext() {}
+
+void RendererImpl::addRenderComponent(RenderComponent* component) {}
+
+void RendererImpl::removeRenderComponent(RenderComponent* component) {}
+
+void RendererImpl::addCameraComponent(CameraComponent* component) {}
+
+void RendererImpl::removeCameraComponent(CameraComponent* component) {}
+
+void RendererImpl::addLightComponent(LightComponent* component) {}
+
+void RendererImpl::removeLightComponent(LightComponent* component) {}
+
+void RendererImpl::addClipPlanesComponent(ClipPlanesComponent* component) {}
+
+void RendererImpl::removeClipPlanesComponent(ClipPlanesComponent* component) {}
+
+void RendererImpl::addBackgroundComponent(BackgroundComponent* component) {}
+
+void RendererImpl::removeBackgroundComponent(BackgroundComponent* component) {}
 
 void RendererImpl::startFrame(Renderer* renderer) {}
 
@@ -26,6 +72,8 @@ void RendererImpl::renderScene(Renderer* renderer, RenderBuffer* buffer) {}
 void RendererImpl::postRender(Renderer* renderer, RenderBuffer* buffer) {}
 
 void RendererImpl::swap(Renderer* renderer, RenderBuffer* buffer) {}
+
+void RendererImpl::setHeadPose(common::Matrix4 const& headPose) {}
 
 }  // namespace engine
 }  // namespace orvane

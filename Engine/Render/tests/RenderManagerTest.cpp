@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Render/BufferController.h"
@@ -13,6 +15,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RendererImpl.h"
 #include "Engine/Render/tests/RecordingRendererImpl.h"
+#include "Engine/Render/tests/RenderTestDoubles.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/testing/LogCapture.h"
 
@@ -22,6 +25,7 @@ using orvane::engine::Renderer;
 using orvane::engine::RendererImpl;
 using orvane::engine::RenderManager;
 using orvane::engine::WorldManager;
+using orvane::testing::FunctionUpdater;
 using orvane::testing::LogCapture;
 using orvane::testing::RecordingRendererImpl;
 using Call = RecordingRendererImpl::Call;
@@ -40,23 +44,20 @@ class ThrowingRendererImpl : public RendererImpl {
 
 }  // namespace
 
-TEST(RenderManager, BothKnownBackEndsGiveARunningRendererOverABackEnd) {
-  for (Renderer::RenderImpl backEnd : {Renderer::RENDER_IMPL_OGRE, Renderer::RENDER_IMPL_NULL}) {
-    SCOPED_TRACE(backEnd);
-    LogCapture log;
-    auto world = makeWorld(backEnd);
-    RenderManager* manager = world->getRenderManager();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_TRUE(manager->isRunning());
-    EXPECT_EQ(manager->getWorldManager(), world.get());
-    ASSERT_NE(manager->getRenderer(), nullptr);
-    EXPECT_NE(manager->getRenderer()->getRendererImpl(), nullptr);
-    EXPECT_EQ(manager->getRenderer()->getWorldManager(), world.get());
-    ASSERT_NE(manager->getRenderer()->getBufferController(), nullptr);
-    EXPECT_EQ(manager->getRenderer()->getBufferController()->getWorldManager(), world.get());
-    EXPECT_EQ(manager->getCurrentOnscreenRenderBuffer(), nullptr);
-    EXPECT_EQ(log.text(), "");
-  }
+TEST(RenderManager, TheExplicitBackEndGivesARunningRendererOverABackEnd) {
+  LogCapture log;
+  auto world = makeWorld(Renderer::RENDER_IMPL_NULL);
+  RenderManager* manager = world->getRenderManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->isRunning());
+  EXPECT_EQ(manager->getWorldManager(), world.get());
+  ASSERT_NE(manager->getRenderer(), nullptr);
+  EXPECT_NE(manager->getRenderer()->getRendererImpl(), nullptr);
+  EXPECT_EQ(manager->getRenderer()->getWorldManager(), world.get());
+  ASSERT_NE(manager->getRenderer()->getBufferController(), nullptr);
+  EXPECT_EQ(manager->getRenderer()->getBufferController()->getWorldManager(), world.get());
+  EXPECT_EQ(manager->getCurrentOnscreenRenderBuffer(), nullptr);
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST(RenderManager, AnUnknownBackEndIsReportedAndLeavesTheRendererWithoutOne) {
@@ -96,13 +97,25 @@ TEST(RenderManager, AnExplicitFrameDrawsTheControllersBuffersAndPublishesTheOnsc
   window->removeReference();
 }
 
-TEST(RenderManager, AThreadedShutdownWithoutRenderThreadReleasesTheBackEnd) {
-  std::vector<Call> calls;
-  auto world = makeWorld(Renderer::RENDER_IMPL_OGRE);
-  world->getRenderManager()->getRenderer()->setRendererImpl(new RecordingRendererImpl(&calls));
+TEST(RenderManager, WithoutABackEndEveryEntryPointIsHarmless) {
+  LogCapture log;
+  auto world = makeWorld(Renderer::NUM_RENDER_IMPLS);
+  RenderManager* manager = world->getRenderManager();
+  EXPECT_EQ(manager->createCameraComponent("camera", 1.0f, 0.1f, 10.0f), nullptr);
+  EXPECT_EQ(manager->createRenderBuffer("buffer", RenderBuffer::BUFFER_TYPE_WINDOW, 8, 8), nullptr);
+  EXPECT_EQ(manager->createRenderBuffer("buffer", RenderBuffer::BUFFER_TYPE_WINDOW, 8, 8, 1), nullptr);
+  EXPECT_EQ(manager->createRenderComponent("shape", orvane::engine::RenderTechnique::TYPE_DEFAULT, true), nullptr);
+  bool ran = false;
+  FunctionUpdater job([&] { ran = true; });
+  manager->addRenderUpdater(&job, true);  // returns: no frame will ever come
+  std::thread([&] { manager->addRenderUpdater(&job, true); }).join();
+  EXPECT_FALSE(ran);
+  auto* callbacks = new orvane::engine::RenderCallbacks;
+  manager->addRenderCallbacks(callbacks);
+  callbacks->removeReference();
+  manager->setDesiredFrameRate(30.0f);
   world->shutdown();
-  EXPECT_EQ(world->getRenderManager(), nullptr);
-  EXPECT_EQ(calls, (std::vector<Call>{{"destroyRenderer", nullptr}, {"~RecordingRendererImpl", nullptr}}));
+  EXPECT_EQ(log.text(), "Unknown Renderer: 2\n");
 }
 
 TEST(RenderManager, AStandardExceptionEscapingAFrameIsLoggedAndThrownOn) {

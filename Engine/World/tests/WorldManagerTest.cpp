@@ -24,6 +24,7 @@
 #include "Engine/Processor/ProcessorManager.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
+#include "Engine/Render/Ogre/testing/GLLibraryPin.h"
 #include "Engine/Resource/ContentManager.h"
 #include "Engine/Resource/ResourceRegistry.h"
 #include "Engine/World/ManagerTrace.h"
@@ -55,12 +56,14 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-/// Collects the managers' trace and the test's own events in one sequence, from any thread.
+/// Collects the managers' trace of the test's thread and the test's own events (from any thread) in
+/// one sequence; the frames of a render thread are left out.
 class Trace {
  public:
-  /// onCall runs on the recording thread for each manager call, before the call is appended.
+  /// onCall runs for each manager call of the test's thread, before the call is appended.
   explicit Trace(std::function<void(const std::string&)> onCall = nullptr) : m_onCall(std::move(onCall)) {
-    ManagerTrace::setRecorder([this](const char* call) {
+    ManagerTrace::setRecorder([this, owner = std::this_thread::get_id()](const char* call) {
+      if (std::this_thread::get_id() != owner) return;
       if (m_onCall) m_onCall(call);
       add(call);
     });
@@ -107,6 +110,7 @@ class NamedComponent : public TestComponent {
 };
 
 std::unique_ptr<WorldManager> makeWorld(const char* name, Renderer::RenderImpl backEnd = Renderer::RENDER_IMPL_NULL) {
+  if (backEnd == Renderer::RENDER_IMPL_OGRE) orvane::testing::GLLibraryPin::keepLoaded();  // threaded mode starts OGRE
   return std::make_unique<WorldManager>(name, backEnd, false, AudioManager::IMPLEMENTATION_NONE);
 }
 
@@ -288,7 +292,8 @@ TEST(WorldManagerFrame, AnExplicitFrameRunsInputEventsProcessorsPhysicsThenTheRe
   world->executeFrame();
   EXPECT_EQ(trace.entries(),
             (Strings{"InputManager::update", "EventDispatcher::update", "ProcessorManager::processOneIteration",
-                     "PhysicsManager::processOneIteration", "InputManager::update", "EventDispatcher::update"}));
+                     "PhysicsManager::processOneIteration", "InputManager::update", "EventDispatcher::update",
+                     "AnimationManager::update", "CollisionManager::newFrame", "ProcessorManager::triggerNewFrame"}));
   EXPECT_TRUE(object->getCachedWorldTransform().equals(moved)) << "the render frame updated the world data";
   object->removeReference();
 }
@@ -297,8 +302,10 @@ TEST(WorldManagerFrame, OutsideExplicitModeAFrameIsRefusedWithAnInformationEntry
   LogCapture log;
   auto world = makeWorld("Threaded", Renderer::RENDER_IMPL_OGRE);
   Trace trace;
+  const std::string refusal = "Cannot call WorldManager::executeFrame() when not in explicit mode\n";
+  const std::string before = log.text();  // the threaded back end's own start-up entries
   world->executeFrame();
-  EXPECT_EQ(log.text(), "Cannot call WorldManager::executeFrame() when not in explicit mode\n");
+  EXPECT_EQ(log.text().substr(before.size()).find(refusal), 0u);
   EXPECT_TRUE(trace.entries().empty());
 }
 

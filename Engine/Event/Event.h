@@ -1,0 +1,81 @@
+// Event - what happened, carried from the thread that saw it to the render thread's listeners; any thread.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Engine/Event/EventCallbacks.h"
+#include "Engine/World/RegisterTypeUtil.h"
+#include "OVCommon/ReferenceObject.h"
+
+namespace orvane {
+namespace engine {
+
+/// The producer sets the attributes before posting; afterwards only the render thread touches the
+/// consumed flag and the attributes, so they take no lock.
+class Event : public common::ReferenceObject {
+ public:
+  /// An open enumeration: registerType hands out values from 28 on (25 to 27 are unassigned).
+  enum Type : int {
+    TYPE_NONE = -1,
+    TYPE_MOUSE_BUTTON_PRESSED = 0,
+    TYPE_MOUSE_BUTTON_RELEASED = 1,
+    TYPE_MOUSE_MOVED = 2,  ///< also the mouse wheel
+    TYPE_STYLUS_BUTTON_PRESSED = 3,
+    TYPE_STYLUS_BUTTON_RELEASED = 4,
+    TYPE_STYLUS_MOVED = 5,
+    TYPE_STYLUS_ENTERED = 6,
+    TYPE_STYLUS_EXITED = 7,
+    TYPE_STYLUS_INTERSECTS = 8,  ///< all objects the beam touches this frame
+    TYPE_KEY_PRESSED = 9,
+    TYPE_KEY_RELEASED = 10,
+    TYPE_CHARACTER = 11,
+    TYPE_TOUCHPAD_ROTATE_CLOCKWISE = 12,
+    TYPE_TOUCHPAD_ROTATE_COUNTER_CLOCKWISE = 13,
+    TYPE_TOUCHPAD_SCROLL_HORIZONTAL = 14,
+    TYPE_TOUCHPAD_SCROLL_VERTICAL = 15,
+    TYPE_TOUCHPAD_SWIPE_LEFT = 16,
+    TYPE_TOUCHPAD_SWIPE_RIGHT = 17,
+    TYPE_TOUCHPAD_ZOOM_IN = 18,
+    TYPE_TOUCHPAD_ZOOM_OUT = 19,
+    TYPE_CONTACT_POINT_ADDED = 20,
+    TYPE_CONTACT_POINT_REMOVED = 21,
+    TYPE_CONTACT_POINT_CONFIRMED = 22,
+    TYPE_CONSTRAINT_ACTIVATED = 23,
+    TYPE_CONSTRAINT_DESTROYED = 24,
+    NUM_TYPES
+  };
+
+  Event(const Type& type, const EventCallbacks::Type& callbacksType);
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  ~Event() override;
+
+  const Type& getType() const { return m_type; }
+  const EventCallbacks::Type& getCallbacksType() const { return m_callbacksType; }
+
+  /// Stops the climb to the parent listener once the current listener's callbacks have run.
+  void setConsumed(bool consumed) { m_consumed = consumed; }
+  bool isConsumed() const { return m_consumed; }
+
+  /// Stores value only when no attribute of that name exists yet. The event neither owns nor
+  /// reads the pointed-to data.
+  void setAttribute(const char* name, void* value);
+  /// The stored pointer, or null when the name is absent.
+  void* getAttribute(const char* name) const;
+  void clearAttributes() { m_attributes.clear(); }
+
+  /// A new type value: 28 first, then one more on each call. Any thread.
+  static Type registerType();
+
+ private:
+  const Type m_type;
+  const EventCallbacks::Type m_callbacksType;
+  std::map<std::string, void*> m_attributes;
+  bool m_consumed = false;
+
+  static RegisterTypeUtil<Type> m_typeRegistrar;
+};
+
+}  // namespace engine
+}  // namespace orvane

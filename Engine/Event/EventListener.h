@@ -1,0 +1,86 @@
+// EventListener - holds callbacks per callbacks type and passes events on to its parent; notified on the render thread.
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "Common/Memory/List.h"
+#include "Engine/Event/EventCallbacks.h"
+#include "OVCommon/AtomicBool.h"
+#include "OVCommon/ReferenceObject.h"
+
+namespace orvane {
+namespace engine {
+
+class Event;
+
+/// Lock order: the map mutex before a callback list's lock. The map mutex is never held while
+/// callbacks run; a callback list is locked (recursively) for the whole pass over it, so a
+/// callback may add or remove callbacks of its own listener. The parent link holds no reference;
+/// the children list holds one on each child.
+class EventListener : public common::ReferenceObject {
+ public:
+  using CallbacksList = common::List<EventCallbacks*>;
+
+  EventListener() = default;
+  EventListener(const EventListener&) = delete;
+  EventListener& operator=(const EventListener&) = delete;
+  /// Removes the children (clearing their parents), then empties and deletes the callback lists.
+  ~EventListener() override;
+
+  /// Inserts into the list of the callbacks' type (index -1 appends), taking a reference.
+  /// Duplicates are allowed. Any thread.
+  void addEventCallbacks(EventCallbacks* callbacks, unsigned index = static_cast<unsigned>(-1));
+  /// Drops the first entry of callbacks; nothing when absent.
+  void removeEventCallbacks(EventCallbacks* callbacks);
+  /// Nothing when the type has no list; otherwise index must be below the list's size.
+  void removeEventCallbacksAtIndex(const EventCallbacks::Type& type, unsigned index);
+  /// Null when the type has no list; otherwise index must be below the list's size.
+  EventCallbacks* getEventCallbacks(const EventCallbacks::Type& type, unsigned index) const;
+  /// 0 when the type has no list.
+  unsigned getNumEventCallbacks(const EventCallbacks::Type& type) const;
+  /// Empties every list; the lists themselves stay.
+  void removeAllEventCallbacks();
+
+  /// Makes this listener the child's parent, taking a reference (index -1 appends). The child
+  /// first leaves the children of its previous parent. Refused (nothing changes) for this listener
+  /// itself and for its ancestors, which would close a loop.
+  void addChildEventListener(EventListener* child, unsigned index = static_cast<unsigned>(-1));
+  /// Clears the child's parent and drops it; nothing when it is not a child.
+  void removeChildEventListener(EventListener* child);
+  /// index must be below the number of children.
+  void removeChildEventListenerAtIndex(unsigned index);
+  void removeAllChildEventListeners();
+  /// index must be below the number of children. No lock.
+  EventListener* getChildEventListener(unsigned index) const { return m_children.get(index); }
+  unsigned getNumChildEventListeners() const { return m_children.getSize(); }
+  EventListener* getParentEventListener() const { return m_parent; }
+
+ private:
+  friend class EventDispatcher;
+
+  void setParentEventListener(EventListener* parent) { m_parent = parent; }
+  void setSubscribed(bool subscribed) { m_subscribed = subscribed; }
+  bool isSubscribed() const { return m_subscribed; }
+  /// The list of that callbacks type or null, looked up under the map mutex.
+  CallbacksList* getCallbacksList(unsigned type) const;
+  /// Runs the callbacks of the event's type, then passes the event to the parent unless a
+  /// callback consumed it. Render thread.
+  void notify(Event* event);
+
+  /// The list of that type, created when absent. Takes the map mutex.
+  CallbacksList* getOrCreateCallbacksList(unsigned type);
+  /// Runs every callbacks object of the list, holding a reference on each while it runs.
+  void runCallbacks(CallbacksList& list, Event* event);
+  /// Whether listener is this one or one of its ancestors.
+  bool isSelfOrAncestor(const EventListener* listener) const;
+
+  std::map<unsigned, CallbacksList*> m_callbackLists;
+  mutable std::mutex m_mapMutex;
+  EventListener* m_parent = nullptr;
+  common::List<EventListener*> m_children;
+  common::AtomicBool m_subscribed;
+};
+
+}  // namespace engine
+}  // namespace orvane

@@ -1,0 +1,299 @@
+// OgreRenderer - OGRE's start and shutdown, the frame's rendering and the zombie lists; render thread, give-ups from
+// any thread.
+#include "Engine/Render/Ogre/OgreRenderer.h"
+
+#include <Ogre.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+#include <OgreOverlaySystem.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "Engine/Render/Renderer.h"
+#include "OVCommon/Error.h"
+#include "OVCommon/Log.h"
+#include "OVCommon/Settings.h"
+#include "RenderSystemGL/StereoRenderSystem.h"
+
+namespace orvane {
+namespace engine {
+
+using common::Log;
+
+namespace {
+
+#ifdef ORVANE_CHECKS
+const char* const PLUGIN_SUFFIX = "_d";
+#else
+const char* const PLUGIN_SUFFIX = "";
+#endif
+
+/// OGRE appends its own version to a plug-in name without ".so", so plug-ins go by absolute path.
+std::string getOgrePluginPath(const char* name) { return std::string(ORVANE_OGRE_PLUGIN_DIR "/") + name + ".so"; }
+
+Ogre::StereoRenderSystem* getStereoRenderSystem(Ogre::Root* root) {
+  return root ? dynamic_cast<Ogre::StereoRenderSystem*>(root->getRenderSystem()) : nullptr;
+}
+
+}  // namespace
+
+OgreRenderer::OgreRenderer() = default;
+
+OgreRenderer::~OgreRenderer() = default;
+
+// Start and shutdown.
+
+void OgreRenderer::initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode,
+                                      unsigned int windowHandle, long windowParameter) {
+  m_windowHandle = windowHandle;
+  m_windowParameter = windowParameter;
+  m_explicit = explicitMode;
+  m_renderer = renderer;
+  createLog();
+  Ogre::Root* root = new Ogre::Root("", "", m_logManager->getDefaultLog()->getName());
+  {
+    // Lock: zombie lock; other threads read the root under it.
+    std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
+    m_root = root;
+  }
+  loadPlugins();
+  const Ogre::RenderSystemList& renderSystems = m_root->getAvailableRenderers();
+  if (!renderSystems.empty()) m_root->setRenderSystem(renderSystems.front());
+  // Windows come from the render buffers.
+  m_root->initialise(false, "OGRE Render Window", Ogre::BLANKSTRING);
+  createSceneManagerAndOverlay();
+}
+
+void OgreRenderer::createLog() {
+  std::string logFile = common::Settings(false).getLogFileDirectory();
+  std::error_code error;
+  std::filesystem::create_directories(logFile, error);
+  logFile += "ogre.log";
+  m_logManager = new Ogre::LogManager;
+  m_logManager->createLog(logFile, true, false, false);
+}
+
+void OgreRenderer::loadPlugins() {
+  loadCgPlugin();
+  m_root->loadPlugin(ORVANE_RENDERSYSTEM_TQ_GL_PATH);
+  // Images are read and written through a codec plug-in from OGRE 1.12 on.
+  m_root->loadPlugin(getOgrePluginPath("Codec_STBI"));
+}
+
+void OgreRenderer::loadCgPlugin() {
+  const std::string name = std::string("Plugin_CgProgramManager") + PLUGIN_SUFFIX;
+  const std::string path = getOgrePluginPath(name.c_str());
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    Log::write(Log::ENTRY_TYPE_WARNING, "OgreRenderer: OGRE plug-in %s is missing; Cg programs are unavailable.\n",
+               name.c_str());
+    return;
+  }
+  m_root->loadPlugin(path);
+}
+
+void OgreRenderer::createSceneManagerAndOverlay() {
+  // Before the scene manager, which renders the overlays through it.
+  m_overlaySystem = new Ogre::OverlaySystem;
+  m_sceneManager = m_root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "Default");
+  m_sceneManager->addRenderQueueListener(m_overlaySystem);
+  m_overlay = Ogre::OverlayManager::getSingleton().create("DefaultHud");
+  if (m_overlay) m_overlay->show();
+}
+
+void OgreRenderer::destroyRenderer() {
+  // Also after a start that failed half-way: whatever was made goes.
+  if (m_root) {
+    clearAllZombies();
+    if (m_sceneManager) {
+      m_root->destroySceneManager(m_sceneManager);
+      m_sceneManager = nullptr;
+    }
+    destroyOverlay();
+  }
+  destroyRoot();
+}
+
+void OgreRenderer::destroyOverlay() {
+  if (m_overlay) {
+    m_overlay->hide();
+    Ogre::OverlayManager::getSingleton().destroy(m_overlay);
+    m_overlay = nullptr;
+  }
+  delete m_overlaySystem;
+  m_overlaySystem = nullptr;
+}
+
+void OgreRenderer::destroyRoot() {
+  Ogre::Root* root = m_root;
+  {
+    // Lock: zombie lock. From now on a give-up from another thread is dropped, not kept for an
+    // OGRE that is gone.
+    std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
+    m_root = nullptr;
+  }
+  delete root;
+  delete m_logManager;
+  m_logManager = nullptr;
+}
+
+// Context and frame.
+
+void OgreRenderer::saveContext() {
+  if (Ogre::StereoRenderSystem* stereo = getStereoRenderSystem(m_root)) stereo->saveContext();
+}
+
+void OgreRenderer::restoreContext() {
+  if (Ogre::StereoRenderSystem* stereo = getStereoRenderSystem(m_root)) stereo->restoreContext();
+}
+
+void OgreRenderer::renderScene(Renderer* renderer, RenderBuffer* buffer) {
+  if (!m_root || buffer->getType() != RenderBuffer::BUFFER_TYPE_WINDOW) return;
+  // Every auto-updated target once: windows, both eyes of each, and render textures.
+  m_root->renderOneFrame();
+  clearAllZombies();
+}
+
+void OgreRenderer::setHeadPose(common::Matrix4 const& headPose) {
+  Ogre::StereoRenderSystem* stereo = getStereoRenderSystem(m_root);
+  if (!stereo) return;
+  Ogre::Matrix4 pose;
+  for (size_t row = 0; row < 4; ++row)
+    for (size_t column = 0; column < 4; ++column) pose[row][column] = headPose[row][column];
+  stereo->setHeadPoseOV(pose, true);
+}
+
+// Deferred destruction.
+
+bool OgreRenderer::isRenderThread() const { return m_renderer && m_renderer->isCurrentThreadRenderer(); }
+
+void OgreRenderer::checkRenderThread() const {
+  OV_CHECK(isRenderThread(), common::Error::CHECK_TYPE_PRECONDITION, "OgreRenderer: OGRE used off the render thread.");
+}
+
+template <class T, class Destroy>
+void OgreRenderer::addZombie(const T& object, std::vector<T>& zombies, Destroy destroy) {
+  if (isRenderThread()) {
+    if (m_root) (this->*destroy)(object);
+    return;
+  }
+  // Lock: zombie lock.
+  std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
+  if (m_root) zombies.push_back(object);
+}
+
+void OgreRenderer::addZombieMaterial(Ogre::MaterialPtr material) {
+  addZombie(material, m_zombieMaterials, &OgreRenderer::destroyMaterial);
+}
+
+void OgreRenderer::addZombieCamera(Ogre::Camera* camera) {
+  addZombie(camera, m_zombieCameras, &OgreRenderer::destroyCamera);
+}
+
+void OgreRenderer::addZombieMesh(Ogre::Mesh* mesh) { addZombie(mesh, m_zombieMeshes, &OgreRenderer::destroyMesh); }
+
+void OgreRenderer::addZombieLight(Ogre::Light* light) { addZombie(light, m_zombieLights, &OgreRenderer::destroyLight); }
+
+void OgreRenderer::addZombieRenderWindow(Ogre::RenderWindow* window) {
+  addZombie(window, m_zombieRenderWindows, &OgreRenderer::destroyRenderWindow);
+}
+
+void OgreRenderer::addZombieRenderTexture(Ogre::TexturePtr texture) {
+  addZombie(texture, m_zombieRenderTextures, &OgreRenderer::destroyRenderTexture);
+}
+
+void OgreRenderer::addZombieSceneNode(Ogre::SceneNode* node) {
+  addZombie(node, m_zombieSceneNodes, &OgreRenderer::destroySceneNode);
+}
+
+void OgreRenderer::clearAllZombies() {
+  std::vector<Ogre::MaterialPtr> materials;
+  std::vector<Ogre::Camera*> cameras;
+  std::vector<Ogre::Mesh*> meshes;
+  std::vector<Ogre::Light*> lights;
+  std::vector<Ogre::RenderWindow*> windows;
+  std::vector<Ogre::TexturePtr> textures;
+  std::vector<Ogre::SceneNode*> nodes;
+  {
+    // Lock: zombie lock, for taking the lists only: OGRE is not called under it.
+    std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
+    materials.swap(m_zombieMaterials);
+    cameras.swap(m_zombieCameras);
+    meshes.swap(m_zombieMeshes);
+    lights.swap(m_zombieLights);
+    windows.swap(m_zombieRenderWindows);
+    textures.swap(m_zombieRenderTextures);
+    nodes.swap(m_zombieSceneNodes);
+  }
+  for (const Ogre::MaterialPtr& material : materials) destroyMaterial(material);
+  for (Ogre::Camera* camera : cameras) destroyCamera(camera);
+  for (Ogre::Mesh* mesh : meshes) destroyMesh(mesh);
+  for (Ogre::Light* light : lights) destroyLight(light);
+  for (Ogre::RenderWindow* window : windows) destroyRenderWindow(window);
+  for (const Ogre::TexturePtr& texture : textures) destroyRenderTexture(texture);
+  for (Ogre::SceneNode* node : nodes) destroySceneNode(node);
+}
+
+// Destroyers.
+
+void OgreRenderer::destroyMaterial(const Ogre::MaterialPtr& material) {
+  checkRenderThread();
+  material->removeAllTechniques();
+  Ogre::MaterialManager::getSingleton().remove(material->getName(), material->getGroup());
+}
+
+void OgreRenderer::destroyCamera(Ogre::Camera* camera) {
+  checkRenderThread();
+  m_sceneManager->destroyCamera(camera);
+}
+
+void OgreRenderer::destroyMesh(Ogre::Mesh* mesh) {
+  checkRenderThread();
+  Ogre::MeshManager::getSingleton().remove(mesh->getName(), mesh->getGroup());
+}
+
+void OgreRenderer::destroyLight(Ogre::Light* light) {
+  checkRenderThread();
+  if (Ogre::SceneNode* node = light->getParentSceneNode()) {
+    node->detachObject(light);
+    m_sceneManager->destroySceneNode(node);
+  }
+  m_sceneManager->destroyLight(light);
+}
+
+void OgreRenderer::destroyRenderWindow(Ogre::RenderWindow* window) {
+  checkRenderThread();
+  m_root->getRenderSystem()->destroyRenderTarget(window->getName());
+}
+
+void OgreRenderer::destroyRenderTexture(const Ogre::TexturePtr& texture) {
+  checkRenderThread();
+  // Detaching the target from the root would leak it: the texture's buffer destroys only targets still
+  // attached, when the texture goes. Deactivated, the root no longer draws it, and it goes with the texture.
+  texture->getBuffer(0, 0)->getRenderTarget(0)->setActive(false);
+  Ogre::TextureManager::getSingleton().remove(texture->getName(), texture->getGroup());
+}
+
+void OgreRenderer::destroySceneNodeEntities(Ogre::SceneNode* node) {
+  checkRenderThread();
+  std::vector<Ogre::Entity*> entities;
+  for (Ogre::MovableObject* object : node->getAttachedObjects())
+    if (object->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
+      entities.push_back(static_cast<Ogre::Entity*>(object));
+  for (Ogre::Entity* entity : entities) m_sceneManager->destroyEntity(entity);
+  for (Ogre::Node* child : node->getChildren())
+    if (auto* childNode = dynamic_cast<Ogre::SceneNode*>(child)) destroySceneNodeEntities(childNode);
+}
+
+void OgreRenderer::destroySceneNode(Ogre::SceneNode* node) {
+  destroySceneNodeEntities(node);
+  node->removeAndDestroyAllChildren();
+  m_sceneManager->destroySceneNode(node);
+}
+
+}  // namespace engine
+}  // namespace orvane

@@ -1,0 +1,117 @@
+// OgreRenderer - the back end that draws through OGRE; OGRE on the render thread only, give-ups from any thread.
+#pragma once
+
+#include <OgrePrerequisites.h>
+
+#include <vector>
+
+#include "Engine/Render/RendererImpl.h"
+#include "OVCommon/Mutex.h"
+
+namespace Ogre {
+class OverlaySystem;
+class Overlay;
+}  // namespace Ogre
+
+namespace orvane {
+namespace engine {
+
+/// Starts OGRE with the stereo render system on the render thread, renders once per on-screen
+/// buffer and frame, and hands the head pose to the stereo render system. OGRE objects given up
+/// on other threads wait in the zombie lists, behind the zombie lock, until the render thread
+/// destroys them after its next window buffer's frame; given up on the render thread they go at
+/// once.
+class OgreRenderer : public RendererImpl {
+ public:
+  OgreRenderer();
+  OgreRenderer(const OgreRenderer&) = delete;
+  OgreRenderer& operator=(const OgreRenderer&) = delete;
+  /// Releases the lists only: OGRE itself goes with destroyRenderer.
+  ~OgreRenderer() override;
+
+  // RendererImpl
+  /// Starts OGRE: its log "ogre.log" in the log directory, the Cg, stereo render-system and image
+  /// codec plug-ins, the first render system, no automatic window, the scene manager "Default"
+  /// and the shown overlay "DefaultHud".
+  void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned int windowHandle,
+                          long windowParameter) override;
+  /// Clears the zombies and shuts OGRE down; end of the render thread.
+  void destroyRenderer() override;
+  void saveContext() override;
+  void restoreContext() override;
+  /// For a window buffer: renders every auto-updated OGRE target once, then clears the zombies.
+  void renderScene(Renderer* renderer, RenderBuffer* buffer) override;
+  void setHeadPose(common::Matrix4 const& headPose) override;
+
+  /// Null before initializeRenderer and after destroyRenderer.
+  Ogre::Root* getRoot() const { return m_root; }
+  Ogre::SceneManager* getSceneManager() const { return m_sceneManager; }
+
+  // Deferred destruction, any thread: at once on the render thread, else at the next clearing.
+  void addZombieMaterial(Ogre::MaterialPtr material);
+  void addZombieCamera(Ogre::Camera* camera);
+  void addZombieMesh(Ogre::Mesh* mesh);
+  void addZombieLight(Ogre::Light* light);
+  void addZombieRenderWindow(Ogre::RenderWindow* window);
+  void addZombieRenderTexture(Ogre::TexturePtr texture);
+  void addZombieSceneNode(Ogre::SceneNode* node);
+
+  // Destroyers, render thread only.
+  /// Removes the techniques, then the material from the material manager.
+  void destroyMaterial(const Ogre::MaterialPtr& material);
+  void destroyCamera(Ogre::Camera* camera);
+  void destroyMesh(Ogre::Mesh* mesh);
+  /// Destroys the light's parent scene node as well.
+  void destroyLight(Ogre::Light* light);
+  void destroyRenderWindow(Ogre::RenderWindow* window);
+  /// Stops the root drawing the texture's render target, then removes the texture, which takes the
+  /// target with it.
+  void destroyRenderTexture(const Ogre::TexturePtr& texture);
+  /// Destroys the entities attached to node and, recursively, to its child scene nodes; other
+  /// attached objects stay.
+  void destroySceneNodeEntities(Ogre::SceneNode* node);
+  /// The node's entities, its child nodes and the node.
+  void destroySceneNode(Ogre::SceneNode* node);
+  /// Destroys every zombie, list by list: materials, cameras, meshes, lights, render windows,
+  /// render textures, scene nodes.
+  void clearAllZombies();
+
+ private:
+  /// Destroys object at once on the render thread (while OGRE runs), else appends it to zombies
+  /// under the zombie lock.
+  template <class T, class Destroy>
+  void addZombie(const T& object, std::vector<T>& zombies, Destroy destroy);
+  bool isRenderThread() const;
+  void checkRenderThread() const;
+
+  void createLog();
+  void loadPlugins();
+  void loadCgPlugin();
+  void createSceneManagerAndOverlay();
+  void destroyOverlay();
+  void destroyRoot();
+
+  Ogre::Root* m_root = nullptr;
+  Ogre::SceneManager* m_sceneManager = nullptr;
+  unsigned int m_windowHandle = 0;
+  long m_windowParameter = 0;
+  bool m_explicit = false;
+  Ogre::Overlay* m_overlay = nullptr;
+  Renderer* m_renderer = nullptr;
+  /// Guards the zombie lists, and m_root against other threads: it is written under the lock.
+  common::Mutex m_zombieLock;
+  std::vector<Ogre::MaterialPtr> m_zombieMaterials;
+  std::vector<Ogre::Camera*> m_zombieCameras;
+  std::vector<Ogre::Mesh*> m_zombieMeshes;
+  std::vector<Ogre::Light*> m_zombieLights;
+  std::vector<Ogre::RenderWindow*> m_zombieRenderWindows;
+  std::vector<Ogre::TexturePtr> m_zombieRenderTextures;
+  std::vector<Ogre::SceneNode*> m_zombieSceneNodes;
+  /// OGRE's log, made before the root so that its console output stays off; outlives the root.
+  Ogre::LogManager* m_logManager = nullptr;
+  /// Overlays need it from OGRE 1.12 on; it goes before the root.
+  Ogre::OverlaySystem* m_overlaySystem = nullptr;
+};
+
+}  // namespace engine
+}  // namespace orvane

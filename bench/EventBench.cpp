@@ -1,0 +1,101 @@
+// EventBench - events through the dispatcher to three listeners, next to a plain loop calling the same callbacks.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Engine/Event/EventDispatcher.h"
+#include "Engine/Event/EventListener.h"
+#include "Engine/Event/KeyboardEvent.h"
+#include "Engine/Event/KeyboardEventCallbacks.h"
+
+namespace {
+
+using orvane::engine::Event;
+using orvane::engine::EventDispatcher;
+using orvane::engine::EventListener;
+using orvane::engine::KeyboardEvent;
+using orvane::engine::KeyboardEventCallbacks;
+
+constexpr int LISTENERS = 3;
+constexpr int EVENTS_PER_UPDATE = 1000;
+
+class CountingKeyboard : public KeyboardEventCallbacks {
+ public:
+  // KeyboardEventCallbacks, public here so that the plain loop can call it.
+  void keyPress(EventListener*, KeyboardEvent* event) override { m_sum += event->getKeyCode(); }
+
+  long getSum() const { return m_sum; }
+
+ private:
+  long m_sum = 0;
+};
+
+class BenchDispatcher : public EventDispatcher {
+ public:
+  using EventDispatcher::initialize;
+  using EventDispatcher::shutdown;
+  using EventDispatcher::update;
+};
+
+/// Three listeners, each with one counting callbacks object.
+struct Audience {
+  Audience() {
+    for (int i = 0; i < LISTENERS; ++i) {
+      listeners.push_back(new EventListener);
+      callbacks.push_back(new CountingKeyboard);
+      listeners.back()->addEventCallbacks(callbacks.back());
+    }
+  }
+  ~Audience() {
+    for (CountingKeyboard* c : callbacks) c->removeReference();
+    for (EventListener* l : listeners) l->removeReference();
+  }
+  long sum() const {
+    long total = 0;
+    for (CountingKeyboard* c : callbacks) total += c->getSum();
+    return total;
+  }
+
+  std::vector<EventListener*> listeners;
+  std::vector<CountingKeyboard*> callbacks;
+};
+
+// Each iteration posts EVENTS_PER_UPDATE key presses (made as a producer makes them) and runs one
+// update, which delivers each to the three subscribers. Items are events delivered.
+void BM_EventDispatcherThreeListeners(benchmark::State& state) {
+  Audience audience;
+  BenchDispatcher dispatcher;
+  dispatcher.initialize();
+  for (EventListener* listener : audience.listeners)
+    dispatcher.addSubscriber(listener, EventDispatcher::SUBSCRIPTION_TYPE_BEFORE);
+  dispatcher.update();
+  for (auto _ : state) {
+    for (int i = 0; i < EVENTS_PER_UPDATE; ++i) {
+      auto* event = new KeyboardEvent(Event::TYPE_KEY_PRESSED, static_cast<unsigned>(i));
+      dispatcher.postEvent(event);
+      event->removeReference();
+    }
+    dispatcher.update();
+  }
+  benchmark::DoNotOptimize(audience.sum());
+  dispatcher.shutdown();
+  state.SetItemsProcessed(state.iterations() * EVENTS_PER_UPDATE);
+}
+BENCHMARK(BM_EventDispatcherThreeListeners);
+
+// The same events made the same way, handed by a plain loop straight to the same three callbacks.
+void BM_PlainLoopThreeCallbacks(benchmark::State& state) {
+  Audience audience;
+  for (auto _ : state) {
+    for (int i = 0; i < EVENTS_PER_UPDATE; ++i) {
+      auto* event = new KeyboardEvent(Event::TYPE_KEY_PRESSED, static_cast<unsigned>(i));
+      for (int l = 0; l < LISTENERS; ++l) audience.callbacks[l]->keyPress(audience.listeners[l], event);
+      event->removeReference();
+    }
+  }
+  benchmark::DoNotOptimize(audience.sum());
+  state.SetItemsProcessed(state.iterations() * EVENTS_PER_UPDATE);
+}
+BENCHMARK(BM_PlainLoopThreeCallbacks);
+
+}  // namespace
