@@ -3,6 +3,8 @@
 
 #include <GL/glx.h>
 
+#include "RenderSystemGL/XWindowUtil.h"
+
 namespace Ogre {
 
 void GLXContextSaver::save() {
@@ -14,9 +16,11 @@ void GLXContextSaver::save() {
 
 void GLXContextSaver::restore() {
   if (m_context) {
+    // The remembered drawable may be gone by now: an X error then must not end the process.
+    XWindowUtil::ErrorTrap trap(m_display);
     glXMakeContextCurrent(static_cast<::Display*>(m_display), m_drawable, m_readDrawable,
                           static_cast<GLXContext>(m_context));
-    return;
+    if (trap.getErrorCode(m_display) == 0) return;
   }
   if (::Display* current = glXGetCurrentDisplay()) glXMakeContextCurrent(current, None, None, nullptr);
 }

@@ -1,7 +1,9 @@
 // RenderSystem_TQ_GL - OGRE's GL render system drawing quad-buffered stereo, with its display options; render thread.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "OgreGLRenderSystem.h"
 #include "RenderSystemGL/GLXContextSaver.h"
@@ -27,11 +29,26 @@ class RenderSystem_TQ_GL : public TOVStereoSupport<GLRenderSystem> {
 
   const StereoGLSupport& getStereoGLSupport() const { return *mStereoGLSupport; }
 
+  /// The parameters a window is made with: given, completed from options ("border" "none" for
+  /// "Full Screen" "Fake"; "monitorIndex" from the first character of "Rendering Device", "-1"
+  /// without one) and placed ("left", "top" centring the window on display monitorIndex of
+  /// displays, numbered from 1) where the caller said nothing. Throws OGRE's invalid-parameters
+  /// exception without a "Full Screen" option.
+  static NameValuePairList makeWindowParameters(const ConfigOptionMap& options,
+                                                const std::vector<StereoGLSupport::DisplayDeviceInfo>& displays,
+                                                unsigned int width, unsigned int height,
+                                                const NameValuePairList* given);
+
   // Ogre::RenderSystem
   const String& getName() const override;
+  /// On an X window of a stereo framebuffer configuration where the display offers one, else on
+  /// OGRE's own (mono) window; borderless for "border" "none"; then its stereo window and viewport.
   RenderWindow* _createRenderWindow(const String& name, unsigned int width, unsigned int height, bool fullScreen,
                                     const NameValuePairList* miscParams = 0) override;
   void setConfigOption(const String& name, const String& value) override;
+  /// Destroys the X window made for the target as well, after OGRE let go of it.
+  void destroyRenderTarget(const String& name) override;
+  void shutdown() override;
   /// OGRE runs on the render thread only, so no other thread needs a context of its own.
   void registerThread() override {}
   void unregisterThread() override {}
@@ -54,7 +71,17 @@ class RenderSystem_TQ_GL : public TOVStereoSupport<GLRenderSystem> {
   void initConfigOptions() override;
 
  private:
+  /// Makes an X window of a stereo configuration and names it "externalWindowHandle" in parameters;
+  /// false (logged) where the display has no such configuration.
+  bool createStereoXWindow(const String& name, unsigned int width, unsigned int height, NameValuePairList& parameters);
+  void destroyOwnWindow(const RenderTarget* target);
+  void closeXDisplay();
+
   std::unique_ptr<StereoGLSupport> mStereoGLSupport;
+  /// The connection the plug-in's own windows belong to (an X Display*); open while any exists.
+  void* mXDisplay = nullptr;
+  /// The X windows the plug-in made, by the render window drawn on each.
+  std::map<const RenderTarget*, unsigned long> mOwnWindows;
   GLXContextSaver mSavedContext;
 };
 

@@ -11,7 +11,7 @@ RenderBuffer::RenderBuffer(const char* name, BufferType type, unsigned width, un
 
 RenderBuffer::~RenderBuffer() { setBufferListener(nullptr); }
 
-unsigned RenderBuffer::getWindowHandle() const { return 0; }
+unsigned long RenderBuffer::getWindowHandle() const { return 0; }
 
 TextureData* RenderBuffer::getTextureData() const { return nullptr; }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Engine/Render/GpuInfo.h"
 #include "OVCommon/DisplayInfo.h"
 #include "OVCommon/ReferenceObject.h"
 
@@ -25,8 +26,8 @@ class RenderBuffer : public common::ReferenceObject {
   /// Drops the listener's reference.
   ~RenderBuffer() override;
 
-  /// The native window of a window buffer; the base has none (0).
-  virtual unsigned getWindowHandle() const;
+  /// The native window of a window buffer (an X Window id, 64 bits); the base has none (0).
+  virtual unsigned long getWindowHandle() const;
   /// The texture a texture buffer draws into; the base has none.
   virtual TextureData* getTextureData() const;
   /// The display a window buffer is shown on; the base has none.
@@ -52,9 +53,16 @@ class RenderBuffer : public common::ReferenceObject {
   CameraComponent* getCameraComponent() const { return m_camera; }
   void setCameraComponent(CameraComponent* camera) { m_camera = camera; }
 
+  /// What the card drawing a window buffer reported; the initial values elsewhere.
+  const GpuInfo& getGpuInfo() const { return m_gpuInfo; }
+
   BufferListener* getBufferListener() const { return m_listener; }
   /// Takes a reference on the new listener (null allowed) and drops the one on the previous.
   void setBufferListener(BufferListener* listener);
+
+ protected:
+  /// Filled by the back end when it makes the window.
+  GpuInfo& getWritableGpuInfo() { return m_gpuInfo; }
 
  private:
   std::string m_name;
@@ -67,6 +75,7 @@ class RenderBuffer : public common::ReferenceObject {
   int m_order;
   bool m_enabled = true;
   bool m_overlayEnabled = true;
+  GpuInfo m_gpuInfo;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "Engine/Render/BufferController.h"
 #include "Engine/Render/BufferListener.h"
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/Ogre/OgreImage.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RendererImpl.h"
@@ -69,6 +70,62 @@ RenderComponent* RenderManager::createRenderComponent(const char* name, RenderTe
                                                       bool flag) {
   return m_renderer ? managed(m_renderer->createRenderComponent(name, techniqueType, flag)) : nullptr;
 }
+
+RendererImpl* RenderManager::getRendererImplForElements() const {
+  return m_renderer ? m_renderer->getRendererImpl() : nullptr;
+}
+
+Appearance* RenderManager::createAppearance(const char* name) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createAppearance(name) : nullptr;
+}
+
+RenderPass* RenderManager::createRenderPass(const char* name) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createRenderPass(name) : nullptr;
+}
+
+Program* RenderManager::createProgram(const char* name, Program::ShadingLanguage language) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createProgram(name, language) : nullptr;
+}
+
+Shader* RenderManager::createShader(const char* name, Shader::ShaderType type) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createShader(name, type) : nullptr;
+}
+
+TextureState* RenderManager::createTextureState(const char* name, TextureState::TextureType type) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createTextureState(name, type) : nullptr;
+}
+
+TextureData* RenderManager::createTextureData(const char* name, TextureData::TextureUsage usage) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createTextureData(name, usage) : nullptr;
+}
+
+Geometry* RenderManager::createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createGeometry(name, type, buffer) : nullptr;
+}
+
+VertexBuffer* RenderManager::createVertexBuffer() {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createVertexBuffer() : nullptr;
+}
+
+GeometrySet* RenderManager::createGeometrySet(const char* name) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? impl->createGeometrySet(name) : nullptr;
+}
+
+LightComponent* RenderManager::createLightComponent(const char* name, LightComponent::LightType type) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? managed(impl->createLightComponent(name, type)) : nullptr;
+}
+
+Image* RenderManager::createImage(const char* name) { return new OgreImage(name); }
 
 RenderBuffer* RenderManager::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width,
                                                 int height) {

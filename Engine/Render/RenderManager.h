@@ -2,25 +2,34 @@
 // factories and hooks from any thread.
 #pragma once
 
+#include "Engine/Render/Geometry.h"
+#include "Engine/Render/LightComponent.h"
+#include "Engine/Render/Program.h"
 #include "Engine/Render/RenderBuffer.h"
 #include "Engine/Render/RenderTechnique.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/TextureData.h"
+#include "Engine/Render/TextureState.h"
 #include "Engine/World/ComponentManager.h"
 
 namespace orvane {
 namespace engine {
 
 class AnimationManager;
+class Appearance;
 class AudioManager;
 class CameraComponent;
 class CollisionManager;
 class EventDispatcher;
 class FrameRateListener;
+class Image;
 class InputManager;
 class PhysicsManager;
 class ProcessorManager;
 class RenderCallbacks;
 class RenderComponent;
+class RenderPass;
 class RenderUpdater;
 
 /// The facade through which the rest of the system creates rendering objects and reaches the
@@ -38,6 +47,20 @@ class RenderManager : public ComponentManager {
   // for the caller.
   CameraComponent* createCameraComponent(const char* name, float aspectRatio, float nearClip, float farClip);
   RenderComponent* createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType, bool flag);
+  // Factories of render elements: the back end's object with one reference for the caller.
+  Appearance* createAppearance(const char* name);
+  RenderPass* createRenderPass(const char* name);
+  Program* createProgram(const char* name, Program::ShadingLanguage language);
+  Shader* createShader(const char* name, Shader::ShaderType type);
+  TextureState* createTextureState(const char* name, TextureState::TextureType type);
+  TextureData* createTextureData(const char* name, TextureData::TextureUsage usage);
+  Geometry* createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer);
+  VertexBuffer* createVertexBuffer();
+  GeometrySet* createGeometrySet(const char* name);
+  /// Managed by this manager, like the other components.
+  LightComponent* createLightComponent(const char* name, LightComponent::LightType type);
+  /// An image read and written through OGRE's codecs, with one reference for the caller; any thread.
+  Image* createImage(const char* name);
 
   /// A buffer that already has a listener gets the listener's initialize(buffer).
   RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height);
@@ -88,6 +111,8 @@ class RenderManager : public ComponentManager {
   template <class T>
   T* managed(T* component);
   static void initializeListener(RenderBuffer* buffer);
+  /// The back end that makes render elements, or null without a renderer.
+  RendererImpl* getRendererImplForElements() const;
 
   Renderer* m_renderer = nullptr;
 };

@@ -704,7 +704,7 @@ void Renderer::forwardWindowMessages() {
 }
 
 bool Renderer::isPumpedWindow(const RenderBuffer* buffer) const {
-  const unsigned window = buffer->getWindowHandle();
+  const unsigned long window = buffer->getWindowHandle();
   return buffer->getType() == RenderBuffer::BUFFER_TYPE_WINDOW && window != 0 &&
          (m_windowHandle == 0 || window == m_windowHandle);
 }

@@ -217,7 +217,7 @@ class Renderer {
   bool m_explicit = false;
   /// Whether initialize ran with a back end: without it no frame ever comes.
   bool m_initialized = false;
-  unsigned int m_windowHandle = 0;
+  unsigned long m_windowHandle = 0;
   long m_windowParameter = 0;
   RenderManager* m_renderManager = nullptr;
   WorldManager* m_worldManager = nullptr;

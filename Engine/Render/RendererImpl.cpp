@@ -1,7 +1,9 @@
 // RendererImpl - the base back end: generic objects from the factories, nothing drawn.
 #include "Engine/Render/RendererImpl.h"
 
+#include "Engine/Render/Appearance.h"
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/GeometrySet.h"
 #include "Engine/Render/RenderComponent.h"
 
 namespace orvane {
@@ -11,7 +13,7 @@ RendererImpl::~RendererImpl() = default;
 
 CameraComponent* RendererImpl::createCameraComponent(const char* name, float aspectRatio, float nearClip,
                                                      float farClip) {
-  return new CameraComponent(name);
+  return new CameraComponent(name, aspectRatio, nearClip, farClip);
 }
 
 RenderBuffer* RendererImpl::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
@@ -25,11 +27,34 @@ RenderBuffer* RendererImpl::createRenderBuffer(const char* name, RenderBuffer::B
 
 RenderComponent* RendererImpl::createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
                                                      bool flag) {
-  return new RenderComponent(name, techniqueType);
+  return new RenderComponent(name, techniqueType, flag);
+}
+
+Appearance* RendererImpl::createAppearance(const char* name) { return new Appearance(name); }
+RenderPass* RendererImpl::createRenderPass(const char* name) { return new RenderPass(name); }
+Program* RendererImpl::createProgram(const char* name, Program::ShadingLanguage language) {
+  return new Program(name, language);
+}
+Shader* RendererImpl::createShader(const char* name, Shader::ShaderType type) { return new Shader(name, type); }
+TextureState* RendererImpl::createTextureState(const char* name, TextureState::TextureType type) {
+  return new TextureState(name, type);
+}
+TextureData* RendererImpl::createTextureData(const char* name, TextureData::TextureUsage usage) {
+  return new TextureData(name, usage);
+}
+Geometry* RendererImpl::createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer) {
+  Geometry* geometry = new Geometry(name, type);
+  geometry->setVertexBuffer(buffer);
+  return geometry;
+}
+VertexBuffer* RendererImpl::createVertexBuffer() { return new VertexBuffer; }
+GeometrySet* RendererImpl::createGeometrySet(const char* name) { return new GeometrySet(name); }
+LightComponent* RendererImpl::createLightComponent(const char* name, LightComponent::LightType type) {
+  return new LightComponent(name, type);
 }
 
 void RendererImpl::initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode,
-                                      unsigned int windowHandle, long windowParameter) {}
+                                      unsigned long windowHandle, long windowParameter) {}
 
 void RendererImpl::destroyRenderer() {}
 

@@ -2,18 +2,26 @@
 // factories on any thread, everything else on the render thread.
 #pragma once
 
+#include "Engine/Render/Geometry.h"
+#include "Engine/Render/LightComponent.h"
+#include "Engine/Render/Program.h"
 #include "Engine/Render/RenderBuffer.h"
 #include "Engine/Render/RenderTechnique.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/TextureData.h"
+#include "Engine/Render/TextureState.h"
 #include "OVCommon/Matrix4.h"
 
 namespace orvane {
 namespace engine {
 
+class Appearance;
 class BackgroundComponent;
 class CameraComponent;
 class ClipPlanesComponent;
 class LightComponent;
 class RenderComponent;
+class RenderPass;
 class Renderer;
 
 /// Owned and deleted by the renderer. The factories make the generic objects and every other
@@ -34,8 +42,19 @@ class RendererImpl {
   virtual RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height);
   virtual RenderComponent* createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
                                                  bool flag);
+  virtual Appearance* createAppearance(const char* name);
+  virtual RenderPass* createRenderPass(const char* name);
+  virtual Program* createProgram(const char* name, Program::ShadingLanguage language);
+  virtual Shader* createShader(const char* name, Shader::ShaderType type);
+  virtual TextureState* createTextureState(const char* name, TextureState::TextureType type);
+  virtual TextureData* createTextureData(const char* name, TextureData::TextureUsage usage);
+  /// The geometry holds buffer (which may be null).
+  virtual Geometry* createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer);
+  virtual VertexBuffer* createVertexBuffer();
+  virtual GeometrySet* createGeometrySet(const char* name);
+  virtual LightComponent* createLightComponent(const char* name, LightComponent::LightType type);
 
-  virtual void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned int windowHandle,
+  virtual void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned long windowHandle,
                                   long windowParameter);
   virtual void destroyRenderer();
   virtual void saveContext();

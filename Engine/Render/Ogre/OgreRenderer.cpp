@@ -13,6 +13,18 @@
 #include <system_error>
 #include <utility>
 
+#include "Engine/Render/Ogre/OgreCameraComponent.h"
+#include "Engine/Render/Ogre/OgreGeometry.h"
+#include "Engine/Render/Ogre/OgreGeometrySet.h"
+#include "Engine/Render/Ogre/OgreLightComponent.h"
+#include "Engine/Render/Ogre/OgreRenderComponent.h"
+#include "Engine/Render/Ogre/OgreRenderBuffer.h"
+#include "Engine/Render/Ogre/OgreAppearance.h"
+#include "Engine/Render/Ogre/OgreProgram.h"
+#include "Engine/Render/Ogre/OgreRenderPass.h"
+#include "Engine/Render/Ogre/OgreShader.h"
+#include "Engine/Render/Ogre/OgreTextureData.h"
+#include "Engine/Render/Ogre/OgreTextureState.h"
 #include "Engine/Render/Renderer.h"
 #include "OVCommon/Error.h"
 #include "OVCommon/Log.h"
@@ -45,10 +57,38 @@ OgreRenderer::OgreRenderer() = default;
 
 OgreRenderer::~OgreRenderer() = default;
 
+// Factories of the render elements.
+
+Appearance* OgreRenderer::createAppearance(const char* name) { return new OgreAppearance(name); }
+RenderComponent* OgreRenderer::createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
+                                                     bool flag) {
+  return new OgreRenderComponent(name, techniqueType, flag);
+}
+Geometry* OgreRenderer::createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer) {
+  Geometry* geometry = new OgreGeometry(name, type);
+  geometry->setVertexBuffer(buffer);
+  return geometry;
+}
+GeometrySet* OgreRenderer::createGeometrySet(const char* name) { return new OgreGeometrySet(name); }
+LightComponent* OgreRenderer::createLightComponent(const char* name, LightComponent::LightType type) {
+  return new OgreLightComponent(name, type);
+}
+RenderPass* OgreRenderer::createRenderPass(const char* name) { return new OgreRenderPass(name); }
+Program* OgreRenderer::createProgram(const char* name, Program::ShadingLanguage language) {
+  return new OgreProgram(name, language);
+}
+Shader* OgreRenderer::createShader(const char* name, Shader::ShaderType type) { return new OgreShader(name, type); }
+TextureState* OgreRenderer::createTextureState(const char* name, TextureState::TextureType type) {
+  return new OgreTextureState(name, type);
+}
+TextureData* OgreRenderer::createTextureData(const char* name, TextureData::TextureUsage usage) {
+  return new OgreTextureData(name, usage);
+}
+
 // Start and shutdown.
 
 void OgreRenderer::initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode,
-                                      unsigned int windowHandle, long windowParameter) {
+                                      unsigned long windowHandle, long windowParameter) {
   m_windowHandle = windowHandle;
   m_windowParameter = windowParameter;
   m_explicit = explicitMode;
@@ -141,6 +181,35 @@ void OgreRenderer::destroyRoot() {
   m_logManager = nullptr;
 }
 
+// Factories.
+
+CameraComponent* OgreRenderer::createCameraComponent(const char* name, float aspectRatio, float nearClip,
+                                                     float farClip) {
+  return new OgreCameraComponent(m_sceneManager, name, aspectRatio, nearClip, farClip);
+}
+
+RenderBuffer* OgreRenderer::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
+                                               int order) {
+  RenderBuffer* buffer = new OgreRenderBuffer(m_root, name, type, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), m_explicit, m_windowHandle,
+                                              m_windowParameter, this, order);
+  ensureWindowHandle(type, buffer);
+  return buffer;
+}
+
+RenderBuffer* OgreRenderer::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height) {
+  return createRenderBuffer(name, type, width, height, 4);
+}
+
+void OgreRenderer::ensureWindowHandle(RenderBuffer::BufferType type, RenderBuffer* buffer) {
+  if (type == RenderBuffer::BUFFER_TYPE_WINDOW && buffer) m_windowHandle = buffer->getWindowHandle();
+}
+
+bool OgreRenderer::makeCurrent(Renderer* renderer, RenderBuffer* buffer) {
+  if (auto* ogreBuffer = dynamic_cast<OgreRenderBuffer*>(buffer)) ogreBuffer->updateCameraViewport();
+  return true;
+}
+
 // Context and frame.
 
 void OgreRenderer::saveContext() {
@@ -210,6 +279,10 @@ void OgreRenderer::addZombieSceneNode(Ogre::SceneNode* node) {
   addZombie(node, m_zombieSceneNodes, &OgreRenderer::destroySceneNode);
 }
 
+void OgreRenderer::addZombieEntity(Ogre::Entity* entity) {
+  addZombie(entity, m_zombieEntities, &OgreRenderer::destroyEntity);
+}
+
 void OgreRenderer::clearAllZombies() {
   std::vector<Ogre::MaterialPtr> materials;
   std::vector<Ogre::Camera*> cameras;
@@ -218,6 +291,7 @@ void OgreRenderer::clearAllZombies() {
   std::vector<Ogre::RenderWindow*> windows;
   std::vector<Ogre::TexturePtr> textures;
   std::vector<Ogre::SceneNode*> nodes;
+  std::vector<Ogre::Entity*> entities;
   {
     // Lock: zombie lock, for taking the lists only: OGRE is not called under it.
     std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
@@ -228,6 +302,7 @@ void OgreRenderer::clearAllZombies() {
     windows.swap(m_zombieRenderWindows);
     textures.swap(m_zombieRenderTextures);
     nodes.swap(m_zombieSceneNodes);
+    entities.swap(m_zombieEntities);
   }
   for (const Ogre::MaterialPtr& material : materials) destroyMaterial(material);
   for (Ogre::Camera* camera : cameras) destroyCamera(camera);
@@ -236,6 +311,7 @@ void OgreRenderer::clearAllZombies() {
   for (Ogre::RenderWindow* window : windows) destroyRenderWindow(window);
   for (const Ogre::TexturePtr& texture : textures) destroyRenderTexture(texture);
   for (Ogre::SceneNode* node : nodes) destroySceneNode(node);
+  for (Ogre::Entity* entity : entities) destroyEntity(entity);
 }
 
 // Destroyers.
@@ -293,6 +369,55 @@ void OgreRenderer::destroySceneNode(Ogre::SceneNode* node) {
   destroySceneNodeEntities(node);
   node->removeAndDestroyAllChildren();
   m_sceneManager->destroySceneNode(node);
+}
+
+void OgreRenderer::destroyEntity(Ogre::Entity* entity) {
+  checkRenderThread();
+  if (entity->isAttached()) entity->detachFromParent();
+  m_sceneManager->destroyEntity(entity);
+}
+
+// Linking components into the scene.
+
+void OgreRenderer::addRenderComponent(RenderComponent* component) {
+  auto* ogreComponent = dynamic_cast<OgreRenderComponent*>(component);
+  Ogre::SceneNode* node = ogreComponent ? ogreComponent->getSceneNode() : nullptr;
+  if (!node || !m_sceneManager) return;
+  if (component->isRenderedInHudEnabled()) {
+    if (m_overlay) m_overlay->add3D(node);
+    return;
+  }
+  Ogre::SceneNode* root = m_sceneManager->getRootSceneNode();
+  if (node->getParent() == root) return;
+  if (node->getParent()) node->getParent()->removeChild(node);
+  root->addChild(node);
+}
+
+void OgreRenderer::removeRenderComponent(RenderComponent* component) {
+  auto* ogreComponent = dynamic_cast<OgreRenderComponent*>(component);
+  Ogre::SceneNode* node = ogreComponent ? ogreComponent->getSceneNode() : nullptr;
+  if (!node || !m_sceneManager) return;
+  if (component->isRenderedInHudEnabled()) {
+    if (m_overlay) m_overlay->remove3D(node);
+    return;
+  }
+  if (node->getParent() == m_sceneManager->getRootSceneNode()) m_sceneManager->getRootSceneNode()->removeChild(node);
+}
+
+void OgreRenderer::addLightComponent(LightComponent* component) {
+  auto* light = dynamic_cast<OgreLightComponent*>(component);
+  if (!light || light->getLightType() == LightComponent::LIGHT_TYPE_AMBIENT || !light->getLight()) return;
+  light->getLight()->setVisible(light->isVisible());
+  Ogre::SceneNode* root = m_sceneManager ? m_sceneManager->getRootSceneNode() : nullptr;
+  if (root && light->getSceneNode()->getParent() != root) root->addChild(light->getSceneNode());
+}
+
+void OgreRenderer::removeLightComponent(LightComponent* component) {
+  auto* light = dynamic_cast<OgreLightComponent*>(component);
+  if (!light || light->getLightType() == LightComponent::LIGHT_TYPE_AMBIENT || !light->getLight()) return;
+  light->getLight()->setVisible(false);
+  Ogre::SceneNode* root = m_sceneManager ? m_sceneManager->getRootSceneNode() : nullptr;
+  if (root && light->getSceneNode()->getParent() == root) root->removeChild(light->getSceneNode());
 }
 
 }  // namespace engine

@@ -30,10 +30,36 @@ class OgreRenderer : public RendererImpl {
   ~OgreRenderer() override;
 
   // RendererImpl
+  Appearance* createAppearance(const char* name) override;
+  RenderPass* createRenderPass(const char* name) override;
+  Program* createProgram(const char* name, Program::ShadingLanguage language) override;
+  Shader* createShader(const char* name, Shader::ShaderType type) override;
+  TextureState* createTextureState(const char* name, TextureState::TextureType type) override;
+  TextureData* createTextureData(const char* name, TextureData::TextureUsage usage) override;
+  RenderComponent* createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
+                                         bool flag) override;
+  Geometry* createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer) override;
+  GeometrySet* createGeometrySet(const char* name) override;
+  LightComponent* createLightComponent(const char* name, LightComponent::LightType type) override;
+  /// Links the component's node under the scene's root node, or into the HUD overlay.
+  void addRenderComponent(RenderComponent* component) override;
+  void removeRenderComponent(RenderComponent* component) override;
+  /// Shows a non-ambient light as its component says and links its node under the root node.
+  void addLightComponent(LightComponent* component) override;
+  void removeLightComponent(LightComponent* component) override;
+  /// An OgreCameraComponent on the scene manager; set up before it returns.
+  CameraComponent* createCameraComponent(const char* name, float aspectRatio, float nearClip, float farClip) override;
+  /// An OgreRenderBuffer on the back end's window handle; a window buffer's handle becomes the back end's.
+  RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
+                                   int order) override;
+  /// Order 4.
+  RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height) override;
+  /// Makes the buffer's viewport for a new camera; true.
+  bool makeCurrent(Renderer* renderer, RenderBuffer* buffer) override;
   /// Starts OGRE: its log "ogre.log" in the log directory, the Cg, stereo render-system and image
   /// codec plug-ins, the first render system, no automatic window, the scene manager "Default"
   /// and the shown overlay "DefaultHud".
-  void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned int windowHandle,
+  void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned long windowHandle,
                           long windowParameter) override;
   /// Clears the zombies and shuts OGRE down; end of the render thread.
   void destroyRenderer() override;
@@ -55,6 +81,7 @@ class OgreRenderer : public RendererImpl {
   void addZombieRenderWindow(Ogre::RenderWindow* window);
   void addZombieRenderTexture(Ogre::TexturePtr texture);
   void addZombieSceneNode(Ogre::SceneNode* node);
+  void addZombieEntity(Ogre::Entity* entity);
 
   // Destroyers, render thread only.
   /// Removes the techniques, then the material from the material manager.
@@ -72,6 +99,7 @@ class OgreRenderer : public RendererImpl {
   void destroySceneNodeEntities(Ogre::SceneNode* node);
   /// The node's entities, its child nodes and the node.
   void destroySceneNode(Ogre::SceneNode* node);
+  void destroyEntity(Ogre::Entity* entity);
   /// Destroys every zombie, list by list: materials, cameras, meshes, lights, render windows,
   /// render textures, scene nodes.
   void clearAllZombies();
@@ -82,6 +110,8 @@ class OgreRenderer : public RendererImpl {
   template <class T, class Destroy>
   void addZombie(const T& object, std::vector<T>& zombies, Destroy destroy);
   bool isRenderThread() const;
+  /// After a window buffer is made: later buffers are created on its window.
+  void ensureWindowHandle(RenderBuffer::BufferType type, RenderBuffer* buffer);
   void checkRenderThread() const;
 
   void createLog();
@@ -93,7 +123,8 @@ class OgreRenderer : public RendererImpl {
 
   Ogre::Root* m_root = nullptr;
   Ogre::SceneManager* m_sceneManager = nullptr;
-  unsigned int m_windowHandle = 0;
+  /// An X Window id: 64 bits.
+  unsigned long m_windowHandle = 0;
   long m_windowParameter = 0;
   bool m_explicit = false;
   Ogre::Overlay* m_overlay = nullptr;
@@ -107,6 +138,7 @@ class OgreRenderer : public RendererImpl {
   std::vector<Ogre::RenderWindow*> m_zombieRenderWindows;
   std::vector<Ogre::TexturePtr> m_zombieRenderTextures;
   std::vector<Ogre::SceneNode*> m_zombieSceneNodes;
+  std::vector<Ogre::Entity*> m_zombieEntities;
   /// OGRE's log, made before the root so that its console output stays off; outlives the root.
   Ogre::LogManager* m_logManager = nullptr;
   /// Overlays need it from OGRE 1.12 on; it goes before the root.

@@ -29,7 +29,7 @@ class RecordingRendererImpl : public engine::RendererImpl {
   ~RecordingRendererImpl() override { record("~RecordingRendererImpl"); }
 
   // RendererImpl
-  void initializeRenderer(engine::Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned int windowHandle,
+  void initializeRenderer(engine::Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned long windowHandle,
                           long windowParameter) override {
     record("initializeRenderer");
   }

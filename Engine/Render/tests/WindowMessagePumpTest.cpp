@@ -47,7 +47,7 @@ class XWindowBuffer : public RenderBuffer {
  public:
   explicit XWindowBuffer(Window window) : RenderBuffer("XWindow", BUFFER_TYPE_WINDOW, 64, 48, 0), m_window(window) {}
   // RenderBuffer
-  unsigned getWindowHandle() const override { return static_cast<unsigned>(m_window); }
+  unsigned long getWindowHandle() const override { return m_window; }
 
  private:
   Window m_window;

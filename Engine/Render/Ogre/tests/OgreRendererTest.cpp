@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/Ogre/OgreRenderBuffer.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/testing/GLLibraryPin.h"
 #include "Engine/Render/RenderBuffer.h"
@@ -124,9 +125,11 @@ class OgreRendererTest : public ::testing::Test {
     onRenderThread([] {});
   }
 
-  /// Registers a window buffer with a camera: from then on every frame renders OGRE once.
-  void addWindowBuffer() {
+  /// Registers a window buffer with a camera: from then on every frame renders OGRE once. The buffer
+  /// is an OGRE window of its own, on the desktop, the latest window; its camera holds it.
+  RenderBuffer* addWindowBuffer() {
     orvane::engine::RenderManager* manager = m_world->getRenderManager();
+    onRenderThread([this] { root()->getRenderSystem()->setConfigOption("Full Screen", "No"); });
     RenderBuffer* buffer =
         manager->createRenderBuffer("Window", RenderBuffer::BUFFER_TYPE_WINDOW, WINDOW_WIDTH, WINDOW_HEIGHT);
     CameraComponent* camera = manager->createCameraComponent("Camera", 4.0f / 3.0f, 0.1f, 100.0f);
@@ -137,6 +140,7 @@ class OgreRendererTest : public ::testing::Test {
     camera->removeReference();
     m_world->addWorldObject(viewer);
     viewer->removeReference();
+    return buffer;
   }
 
   /// Render thread: the first window makes the GL context that buffers and meshes need.
@@ -232,12 +236,19 @@ TEST_F(OgreRendererTest, StartsOgreThroughThePluginAndDrawsAColouredMeshIntoTheW
   onRenderThread([&] {
     window = root()->createRenderWindow("OgreRendererTest", WINDOW_WIDTH, WINDOW_HEIGHT, false);
     buildColouredScene(sceneManager(), window);
+    // Both eyes at the viewer's head: the half-plane's edge stays at the window's centre.
+    dynamic_cast<Ogre::StereoRenderSystem*>(root()->getRenderSystem())
+        ->getStereoWindow(window)
+        ->getStereoViewport(0)
+        ->getStereoFrustum()
+        ->setStereoLevel(0.0f);
   });
   std::vector<unsigned char> before;
   onRenderThread([&] { before = readWindow(window); });
   EXPECT_EQ(countPixels(before).red, 0) << "drawn without a window buffer";
 
-  addWindowBuffer();
+  auto* buffer = dynamic_cast<orvane::engine::OgreRenderBuffer*>(addWindowBuffer());
+  ASSERT_NE(buffer, nullptr);
   waitForFrames();
   std::vector<unsigned char> pixels;
   const std::string imageFile = m_stateHome + "/frame.png";
@@ -253,7 +264,7 @@ TEST_F(OgreRendererTest, StartsOgreThroughThePluginAndDrawsAColouredMeshIntoTheW
   EXPECT_EQ(counts.red + counts.blue, WINDOW_WIDTH * WINDOW_HEIGHT);
   EXPECT_GT(std::filesystem::file_size(imageFile), 0u) << "images are written through the codec plug-in";
 
-  // The head pose reaches the window's stereo frustum as it stands: row-major, not transposed.
+  // The head pose reaches the latest window's stereo frustum as it stands: row-major, not transposed.
   const orvane::common::Matrix4 headPose(0.0f, 0.0f, 1.0f, 0.1f, 0.0f, 1.0f, 0.0f, 0.2f, -1.0f, 0.0f, 0.0f, 0.3f, 0.0f,
                                          0.0f, 0.0f, 1.0f);
   orvane::common::Matrix4 framePose;
@@ -262,7 +273,7 @@ TEST_F(OgreRendererTest, StartsOgreThroughThePluginAndDrawsAColouredMeshIntoTheW
     m_ogre->setHeadPose(headPose);
     auto* stereo = dynamic_cast<Ogre::StereoRenderSystem*>(root()->getRenderSystem());
     const orvane::stereo::StereoFrustum* frustum =
-        stereo->getStereoWindow(window)->getStereoViewport(0)->getStereoFrustum();
+        stereo->getStereoWindow(buffer->getRenderWindow())->getStereoViewport(0)->getStereoFrustum();
     framePose = frustum->getHeadPose();
     headTracked = frustum->isHeadTrackingEnabled();
     headRotated = frustum->isHeadRotationEnabled();

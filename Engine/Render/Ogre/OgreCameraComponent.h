@@ -1,0 +1,68 @@
+// OgreCameraComponent - a camera as an Ogre::Camera linked to the stereo frustum of its window; set up and updated
+// on the render thread, created on any thread.
+#pragma once
+
+#include <OgrePrerequisites.h>
+
+#include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/RenderUpdater.h"
+
+namespace orvane {
+namespace stereo {
+class StereoFrustum;
+}
+
+namespace engine {
+
+/// The stereo values reach the frustum of the render window drawn into (its stereo window's viewport
+/// 0); each eye's matrices come back from it.
+class OgreCameraComponent : public CameraComponent, public RenderUpdater {
+ public:
+  /// Blocks until the set-up ran on the render thread (runs it at once there).
+  OgreCameraComponent(Ogre::SceneManager* sceneManager, const char* name, float aspectRatio, float nearClip,
+                      float farClip);
+  /// The OGRE camera goes through the back end's zombie list.
+  ~OgreCameraComponent() override;
+
+  /// Null before the set-up.
+  Ogre::Camera* getCamera() const { return m_camera; }
+  /// Null while no window's frustum is linked.
+  stereo::StereoFrustum* getStereoFrustum() const { return m_stereoFrustum; }
+
+  // CameraComponent
+  /// Filled from the frustum while linked; else the matrix last filled.
+  const common::Matrix4& getLeftEyeProjection() override;
+  const common::Matrix4& getRightEyeProjection() override;
+  const common::Matrix4& getLeftEyeViewTranslation() override;
+  const common::Matrix4& getRightEyeViewTranslation() override;
+  /// The stereo render system's answer once known; false before.
+  bool isStereoEnabled() override;
+
+  // RenderUpdater
+  /// Creates the OGRE camera and applies every bit.
+  void update() override;
+
+ protected:
+  // Component
+  void updateImpl(const UpdateFlags& flags) override;
+
+ private:
+  /// Render thread.
+  void updateOgreCamera(const UpdateFlags& flags);
+  void applyTransform();
+  /// Links the frustum of the render buffer's window (or drops the link without a buffer) and pushes
+  /// the five stereo values to a new link.
+  void linkFrustum();
+  void pushStereoValues(const UpdateFlags& flags);
+  void applySwapEyes();
+  /// Fills matrix from the frustum while linked.
+  const common::Matrix4& fillEyeMatrix(common::Matrix4& matrix, int eye, bool projection);
+
+  Ogre::SceneManager* m_sceneManager;
+  Ogre::RenderSystem* m_renderSystem = nullptr;
+  Ogre::Camera* m_camera = nullptr;
+  stereo::StereoFrustum* m_stereoFrustum = nullptr;
+};
+
+}  // namespace engine
+}  // namespace orvane

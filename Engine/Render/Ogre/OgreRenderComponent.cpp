@@ -1,0 +1,245 @@
+// OgreRenderComponent - the scene node, the entities of the geometry sets and their replay; render thread, set
+// changes queued from any thread.
+#include "Engine/Render/Ogre/OgreRenderComponent.h"
+
+#include <Ogre.h>
+
+#include <mutex>
+
+#include "Engine/Render/Ogre/DefaultOgreRenderer.h"
+#include "Engine/Render/Ogre/OgreGeometry.h"
+#include "Engine/Render/Ogre/OgreNodeTransform.h"
+#include "Engine/Render/RenderManager.h"
+#include "Engine/Render/Renderer.h"
+#include "OVCommon/Log.h"
+
+namespace orvane {
+namespace engine {
+
+using common::Log;
+
+int OgreRenderComponent::m_uniqueSceneNodeIdentifier = 0;
+
+OgreRenderComponent::OgreRenderComponent(const char* name, RenderTechnique::Type const& type, bool useSceneGraph)
+    : RenderComponent(name, type, useSceneGraph), m_sceneManager(DefaultOgreRenderer::getSceneManager()) {
+  WorldManager* world = WorldManager::getDefaultWorldManager();
+  m_renderManager = world ? world->getRenderManager() : nullptr;
+}
+
+OgreRenderComponent::~OgreRenderComponent() {
+  OgreRenderer* renderer = DefaultOgreRenderer::get();
+  if (renderer) {
+    releaseDetachedEntities();
+    if (m_sceneNode) renderer->addZombieSceneNode(m_sceneNode);
+  }
+  for (auto& overlay : m_highlightOverlays) overlay.second->removeReference();
+}
+
+void OgreRenderComponent::releaseDetachedEntities() {
+  OgreRenderer* renderer = DefaultOgreRenderer::get();
+  for (auto& entry : m_entityLists) {
+    if (entry.second.get() == m_attachedEntities && m_sceneNode) continue;
+    for (Ogre::Entity* entity : *entry.second) renderer->addZombieEntity(entity);
+    entry.second->clear();
+  }
+}
+
+const std::vector<Ogre::Entity*>* OgreRenderComponent::getEntities(const std::string& setName) const {
+  auto found = m_entityLists.find(setName);
+  return found == m_entityLists.end() ? nullptr : found->second.get();
+}
+
+// Set changes: queued for the render thread, then applied to the engine list.
+
+void OgreRenderComponent::pushSetOp(GeometrySet* set, bool add, unsigned int index) {
+  SetOp* op = new SetOp(set, add, index);
+  {
+    // Lock: set-operation queue.
+    std::lock_guard<common::Mutex> queueLock(m_setOps);
+    m_setOps.push(op);
+  }
+  op->removeReference();
+}
+
+void OgreRenderComponent::addGeometrySet(GeometrySet* set, unsigned int index) {
+  pushSetOp(set, true, index);
+  RenderComponent::addGeometrySet(set, index);
+}
+
+void OgreRenderComponent::removeGeometrySet(GeometrySet* set) {
+  unsigned int index;
+  {
+    // Lock: set-operation queue, so that the position is queued in the order of the changes.
+    std::lock_guard<common::Mutex> queueLock(m_setOps);
+    index = getGeometrySetList().indexOf(set);
+    if (index != static_cast<unsigned>(-1)) pushSetOp(set, false, index);
+  }
+  if (index != static_cast<unsigned>(-1))
+    RenderComponent::removeGeometrySetAtIndex(index);
+  else
+    RenderComponent::removeGeometrySet(set);  // marks the bounds dirty, raises nothing
+}
+
+void OgreRenderComponent::removeGeometrySetAtIndex(unsigned int index) {
+  pushSetOp(getGeometrySet(index), false, index);
+  RenderComponent::removeGeometrySetAtIndex(index);
+}
+
+// Render thread.
+
+void OgreRenderComponent::setSceneNode(Ogre::SceneNode* node) {
+  {
+    // Lock: scene-node lock.
+    std::lock_guard<common::Mutex> nodeLock(m_sceneNodeLock);
+    Ogre::SceneNode* previous = m_sceneNode;
+    if (previous && previous != node) {
+      // The current entities move to the new node instead of going with the old one.
+      detach(m_attachedEntities);
+      m_attachedEntities = nullptr;
+      bool kept = false;
+      if (node)
+        for (Ogre::Node* child : node->getChildren()) kept = kept || child->getName() == previous->getName();
+      if (!kept)
+        if (OgreRenderer* renderer = DefaultOgreRenderer::get()) renderer->addZombieSceneNode(previous);
+    }
+    m_sceneNode = node;
+    m_nodeBoundsValid = false;
+  }
+  updateOgreSceneNode(UpdateFlags().set());
+}
+
+void OgreRenderComponent::updateImpl(const UpdateFlags& flags) { updateOgreSceneNode(flags); }
+
+void OgreRenderComponent::updateOgreSceneNode(const UpdateFlags& flags) {
+  // Lock: scene-node lock.
+  std::lock_guard<common::Mutex> nodeLock(m_sceneNodeLock);
+  if (isUsingSceneGraph() && !m_sceneNode && m_sceneManager)
+    m_sceneNode = m_sceneManager->createSceneNode(getName() + std::to_string(m_uniqueSceneNodeIdentifier++));
+  if (!m_sceneNode) return;
+  if (flags[UPDATE_FLAG_WORLD_TRANSFORM_CHANGED]) OgreNodeTransform::apply(m_sceneNode, getCachedWorldTransform());
+  if (isUsingSceneGraph()) {
+    if (flags[RENDER_UPDATE_FLAG_GEOMETRY_SET_ADDED] || flags[RENDER_UPDATE_FLAG_GEOMETRY_SET_REMOVED]) {
+      applySetOps();
+      updateCurrentEntities();
+    }
+    if (flags[RENDER_UPDATE_FLAG_CURRENT_GEOMETRY_SET]) updateCurrentEntities();
+    // Highlights (bit 4) are drawn by the highlight overlays, which none are made for yet.
+  }
+  if (flags[RENDER_UPDATE_FLAG_VISIBLE]) {
+    m_sceneNode->setVisible(isVisible(), true);
+    for (auto& overlay : m_shownHighlightOverlays)
+      if (isHighlighted(overlay.first.c_str())) overlay.second->setVisible(isVisible());
+  }
+  if (flags[RENDER_UPDATE_FLAG_COLLIDABLE]) updateQueryFlag(m_sceneNode, isCollidable() ? 1 : 0);
+}
+
+void OgreRenderComponent::applySetOps() {
+  {
+    // Lock: set-operation queue, for the swap only.
+    std::lock_guard<common::Mutex> queueLock(m_setOps);
+    m_setOps.swap();
+  }
+  for (; !m_setOps.isEmpty(); m_setOps.pop()) {
+    SetOp* op = m_setOps.getFront();
+    op->isAdd() ? rebuildEntities(op->getElement()) : deleteEntities(op->getElement());
+  }
+}
+
+void OgreRenderComponent::rebuildEntities(GeometrySet* set) {
+  std::unique_ptr<EntityList>& entities = m_entityLists[set->getName()];
+  if (entities) {
+    deleteEntities(set);
+  } else {
+    entities.reset(new EntityList);
+  }
+  for (unsigned int i = 0; i < set->getNumGeometries(); ++i) {
+    auto* geometry = dynamic_cast<OgreGeometry*>(set->getGeometry(i));
+    if (!geometry || !geometry->getOgreMesh()) continue;
+    entities->push_back(m_sceneManager->createEntity(geometry->getOgreMesh()->getName()));
+  }
+  // A re-added set that is shown gets its new entities shown too.
+  if (entities.get() == m_attachedEntities) attach(m_attachedEntities);
+}
+
+void OgreRenderComponent::deleteEntities(GeometrySet* set) {
+  auto found = m_entityLists.find(set->getName());
+  if (found != m_entityLists.end()) destroyEntities(*found->second);
+}
+
+void OgreRenderComponent::destroyEntities(EntityList& entities) {
+  for (Ogre::Entity* entity : entities) {
+    if (entity->isAttached()) entity->detachFromParent();
+    m_sceneManager->destroyEntity(entity);
+  }
+  entities.clear();
+}
+
+void OgreRenderComponent::updateCurrentEntities() {
+  GeometrySet* set = getCurrentGeometrySet();
+  EntityList* wanted = nullptr;
+  if (set) {
+    auto found = m_entityLists.find(set->getName());
+    if (found != m_entityLists.end()) wanted = found->second.get();
+  }
+  if (wanted == m_attachedEntities) return;
+  detach(m_attachedEntities);
+  attach(wanted);
+  m_attachedEntities = wanted;
+}
+
+void OgreRenderComponent::attach(EntityList* entities) {
+  if (!entities) return;
+  for (Ogre::Entity* entity : *entities)
+    if (!entity->isAttached()) m_sceneNode->attachObject(entity);
+}
+
+void OgreRenderComponent::detach(EntityList* entities) {
+  if (!entities || !m_sceneNode) return;
+  for (Ogre::Entity* entity : *entities)
+    if (entity->getParentSceneNode() == m_sceneNode) m_sceneNode->detachObject(entity);
+}
+
+void OgreRenderComponent::updateQueryFlag(Ogre::SceneNode* node, unsigned int flags) {
+  for (Ogre::MovableObject* object : node->getAttachedObjects()) object->setQueryFlags(flags);
+  for (Ogre::Node* child : node->getChildren())
+    if (auto* childNode = dynamic_cast<Ogre::SceneNode*>(child)) updateQueryFlag(childNode, flags);
+}
+
+// Bounds.
+
+bool OgreRenderComponent::calculateBounds(bool force, common::BoundingBox& bounds) {
+  if (isUsingSceneGraph()) return RenderComponent::calculateBounds(force, bounds);
+  // OGRE is read and changed here: off the render thread the last node bounds stand.
+  Renderer* renderer = m_renderManager ? m_renderManager->getRenderer() : nullptr;
+  const bool recompute = (!m_nodeBoundsValid || force) && renderer && renderer->isCurrentThreadRenderer();
+  if (recompute) computeNodeBounds();
+  bounds = m_nodeBounds;
+  return recompute;
+}
+
+void OgreRenderComponent::computeNodeBounds() {
+  if (!m_sceneNode) {
+    Log::write(Log::ENTRY_TYPE_WARNING, "Found an OgreRenderComponent not using Orvane or Ogre scene graph.");
+    setUsingSceneGraph(true);
+    updateOgreSceneNode(UpdateFlags().set());
+    setUsingSceneGraph(false);
+  }
+  // Lock: scene-node lock.
+  std::lock_guard<common::Mutex> nodeLock(m_sceneNodeLock);
+  m_nodeBounds.setEmpty();
+  if (m_sceneNode && m_sceneNode->numAttachedObjects() > 0) {
+    m_sceneNode->_updateBounds();
+    for (Ogre::MovableObject* object : m_sceneNode->getAttachedObjects()) {
+      const Ogre::AxisAlignedBox& box = object->getBoundingBox();
+      if (!box.isFinite()) continue;
+      const Ogre::Vector3& lower = box.getMinimum();
+      const Ogre::Vector3& upper = box.getMaximum();
+      m_nodeBounds.merge(common::BoundingBox({lower.x, lower.y, lower.z}, {upper.x, upper.y, upper.z}));
+    }
+  }
+  m_nodeBoundsValid = true;
+  clearBoundsDirty();
+}
+
+}  // namespace engine
+}  // namespace orvane
