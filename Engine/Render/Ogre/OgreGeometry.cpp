@@ -86,6 +86,12 @@ void OgreGeometry::updateMaterial() {
   const std::string name = ogreAppearance && ogreAppearance->getMaterial() ? ogreAppearance->getMaterial()->getName()
                                                                            : appearance->getName();
   m_subMesh->setMaterialName(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+  // Entities copy the material when they are made: those already showing the mesh switch too.
+  if (!m_sceneManager) return;
+  for (const auto& object : m_sceneManager->getMovableObjects(Ogre::EntityFactory::FACTORY_TYPE_NAME)) {
+    auto* entity = static_cast<Ogre::Entity*>(object.second);
+    if (entity->getMesh().get() == m_mesh) entity->setMaterialName(name);
+  }
 }
 
 bool OgreGeometry::checkData() {
