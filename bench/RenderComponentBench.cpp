@@ -17,8 +17,11 @@
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
+
+using ::orvane::testing::FunctionUpdater;
 
 namespace {
 
@@ -29,15 +32,6 @@ using orvane::common::Vector3;
 const int COMPONENTS = 1000;
 const int WIDTH = 160;
 const int HEIGHT = 120;
-
-class FunctionUpdater : public RenderUpdater {
- public:
-  explicit FunctionUpdater(std::function<void()> function) : m_function(std::move(function)) {}
-  void update() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
 
 /// A threaded OGRE world with a mono window of its own and 1,000 small quads in a grid in front of the camera.
 class Scene {

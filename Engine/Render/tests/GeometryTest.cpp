@@ -13,8 +13,11 @@
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderPass.h"
 #include "Engine/Render/VertexBuffer.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/testing/LogCapture.h"
+
+using ::orvane::testing::Ref;
 
 namespace orvane {
 namespace engine {
@@ -25,13 +28,6 @@ using common::Vector2;
 using common::Vector3;
 using common::Vector4;
 using testing::LogCapture;
-
-template <class T>
-struct Released {
-  void operator()(T* object) const { object->removeReference(); }
-};
-template <class T>
-using Ref = std::unique_ptr<T, Released<T>>;
 
 /// Opens what the tests read: pending bits and the protected bounds operations.
 template <class Element>

@@ -17,8 +17,11 @@
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/TextureData.h"
 #include "Engine/Render/TextureState.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/testing/LogCapture.h"
+
+using ::orvane::testing::Ref;
 
 namespace orvane {
 namespace engine {
@@ -47,13 +50,6 @@ class RenderElementTest : public ::testing::Test {
 
   std::unique_ptr<WorldManager> m_world;
 };
-
-template <class T>
-struct Released {
-  void operator()(T* object) const { object->removeReference(); }
-};
-template <class T>
-using Ref = std::unique_ptr<T, Released<T>>;
 
 // Texture data.
 

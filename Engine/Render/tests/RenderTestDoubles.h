@@ -18,6 +18,7 @@
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RendererImpl.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 
 namespace orvane {
@@ -54,17 +55,6 @@ inline std::unique_ptr<engine::WorldManager> makeRenderWorld(engine::Renderer::R
                                                              const char* name = "RenderTest") {
   return std::make_unique<engine::WorldManager>(name, backEnd, false, engine::AudioManager::IMPLEMENTATION_NONE);
 }
-
-/// A one-shot job running a function.
-class FunctionUpdater : public engine::RenderUpdater {
- public:
-  explicit FunctionUpdater(std::function<void()> function) : m_function(std::move(function)) {}
-  // RenderUpdater
-  void update() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
 
 /// Records "RenderCallbacks::<hook>" and the times it was given.
 class RecordingCallbacks : public engine::RenderCallbacks {

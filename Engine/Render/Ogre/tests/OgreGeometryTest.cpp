@@ -26,9 +26,13 @@
 #include "Engine/Render/RenderPass.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/testing/LogCapture.h"
+
+using ::orvane::testing::FunctionUpdater;
+using ::orvane::testing::Ref;
 
 namespace orvane {
 namespace engine {
@@ -41,22 +45,6 @@ using testing::LogCapture;
 
 const int WIDTH = 96;
 const int HEIGHT = 72;
-
-template <class T>
-struct Released {
-  void operator()(T* object) const { object->removeReference(); }
-};
-template <class T>
-using Ref = std::unique_ptr<T, Released<T>>;
-
-class FunctionUpdater : public RenderUpdater {
- public:
-  explicit FunctionUpdater(std::function<void()> function) : m_function(std::move(function)) {}
-  void update() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
 
 struct Rgb {
   int r, g, b;

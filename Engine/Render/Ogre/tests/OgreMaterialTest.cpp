@@ -27,8 +27,12 @@
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/TextureData.h"
 #include "Engine/Render/TextureState.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/testing/LogCapture.h"
+
+using ::orvane::testing::FunctionUpdater;
+using ::orvane::testing::Ref;
 
 namespace orvane {
 namespace engine {
@@ -54,25 +58,6 @@ const char TEXTURE_SOURCE[] =
     "#version 120\n"
     "uniform sampler2D image;\n"
     "void main() { gl_FragColor = texture2D(image, gl_TexCoord[0].xy); }\n";
-
-class FunctionUpdater : public RenderUpdater {
- public:
-  explicit FunctionUpdater(std::function<void()> function) : m_function(std::move(function)) {}
-  // RenderUpdater
-  void update() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
-
-template <class T>
-struct Released {
-  void operator()(T* object) const {
-    if (object) object->removeReference();
-  }
-};
-template <class T>
-using Ref = std::unique_ptr<T, Released<T>>;
 
 struct Colour {
   int r, g, b;

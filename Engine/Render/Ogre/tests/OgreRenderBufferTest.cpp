@@ -27,6 +27,7 @@
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/TextureData.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/testing/FakeDisplayProvider.h"
@@ -37,6 +38,8 @@
 #include "OVTracker/ManualTrackerSource.h"
 #include "OVTracker/TrackerConfiguration.h"
 #include "RenderSystemGL/RenderSystem_TQ_GL.h"
+
+using ::orvane::testing::FunctionUpdater;
 
 // Debian's Codec_STBI frees the PNG that stb_image_write allocated with delete[]; that mismatch is
 // OGRE's, not ours.
@@ -53,16 +56,6 @@ constexpr int WINDOW_HEIGHT = 120;
 constexpr float DISPLAY_WIDTH_IN_METRES = 0.5f;
 constexpr unsigned int BACK_LEFT = 0x0402;
 constexpr unsigned int BACK_RIGHT = 0x0403;
-
-class FunctionUpdater : public RenderUpdater {
- public:
-  explicit FunctionUpdater(std::function<void()> function) : m_function(std::move(function)) {}
-  // RenderUpdater
-  void update() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
 
 Matrix4 translation(float x, float y, float z) {
   Matrix4 matrix;

@@ -26,6 +26,7 @@
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/testing/LogCapture.h"
@@ -33,6 +34,8 @@
 #include "OVStereo/StereoViewport.h"
 #include "OVStereo/StereoWindow.h"
 #include "RenderSystemGL/StereoRenderSystem.h"
+
+using ::orvane::testing::FunctionUpdater;
 
 using orvane::engine::AudioManager;
 using orvane::engine::CameraComponent;
@@ -54,15 +57,6 @@ const int WINDOW_WIDTH = 96;
 const int WINDOW_HEIGHT = 72;
 
 /// Runs a function as a render updater.
-class FunctionUpdater : public RenderUpdater {
- public:
-  explicit FunctionUpdater(std::function<void()> function) : m_function(std::move(function)) {}
-  // RenderUpdater
-  void update() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
 
 /// An entity's mesh, made once: this OGRE has no prefab meshes without resource groups.
 const char* entityMesh() {
