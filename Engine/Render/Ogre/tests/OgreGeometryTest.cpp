@@ -31,8 +31,8 @@
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/testing/LogCapture.h"
 
-using ::orvane::testing::FunctionUpdater;
 using ::orvane::testing::Ref;
+using ::orvane::testing::runOnRenderThread;
 
 namespace orvane {
 namespace engine {
@@ -96,14 +96,7 @@ class OgreGeometryTest : public ::testing::Test {
   }
 
   static void onRenderThread(std::function<void()> function) {
-    FunctionUpdater updater([&function] {
-      try {
-        function();
-      } catch (const std::exception& exception) {
-        ADD_FAILURE() << "on the render thread: " << exception.what();
-      }
-    });
-    s_world->getRenderManager()->getRenderer()->addRenderUpdater(&updater, true);
+    runOnRenderThread(s_world->getRenderManager()->getRenderer(), function);
   }
 
   static void waitForFrames() {

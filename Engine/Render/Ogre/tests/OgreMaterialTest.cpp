@@ -31,8 +31,8 @@
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/testing/LogCapture.h"
 
-using ::orvane::testing::FunctionUpdater;
 using ::orvane::testing::Ref;
+using ::orvane::testing::runOnRenderThread;
 
 namespace orvane {
 namespace engine {
@@ -116,14 +116,7 @@ class OgreMaterialTest : public ::testing::Test {
   }
 
   static void onRenderThread(std::function<void()> function) {
-    FunctionUpdater updater([&function] {
-      try {
-        function();
-      } catch (const std::exception& exception) {
-        ADD_FAILURE() << "on the render thread: " << exception.what();
-      }
-    });
-    s_world->getRenderManager()->getRenderer()->addRenderUpdater(&updater, true);
+    runOnRenderThread(s_world->getRenderManager()->getRenderer(), function);
   }
 
   /// Lets the queued element updates run: a whole frame after the current one.

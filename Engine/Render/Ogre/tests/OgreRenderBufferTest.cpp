@@ -39,7 +39,7 @@
 #include "OVTracker/TrackerConfiguration.h"
 #include "RenderSystemGL/RenderSystem_TQ_GL.h"
 
-using ::orvane::testing::FunctionUpdater;
+using ::orvane::testing::runOnRenderThread;
 
 // Debian's Codec_STBI frees the PNG that stb_image_write allocated with delete[]; that mismatch is
 // OGRE's, not ours.
@@ -181,16 +181,7 @@ class OgreRenderBufferTest : public ::testing::Test {
 
   static RenderManager* manager() { return s_world->getRenderManager(); }
 
-  static void onRenderThread(std::function<void()> function) {
-    FunctionUpdater updater([&function] {
-      try {
-        function();
-      } catch (const std::exception& exception) {
-        ADD_FAILURE() << "on the render thread: " << exception.what();
-      }
-    });
-    manager()->addRenderUpdater(&updater, true);
-  }
+  static void onRenderThread(std::function<void()> function) { runOnRenderThread(manager()->getRenderer(), function); }
 
   /// The frame under way and two whole ones after it.
   static void waitForFrames() {

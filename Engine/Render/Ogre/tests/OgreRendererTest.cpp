@@ -35,7 +35,7 @@
 #include "OVStereo/StereoWindow.h"
 #include "RenderSystemGL/StereoRenderSystem.h"
 
-using ::orvane::testing::FunctionUpdater;
+using ::orvane::testing::runOnRenderThread;
 
 using orvane::engine::AudioManager;
 using orvane::engine::CameraComponent;
@@ -101,17 +101,7 @@ class OgreRendererTest : public ::testing::Test {
   }
 
   /// Runs function on the render thread during the next frame's one-shot jobs and waits for it.
-  void onRenderThread(std::function<void()> function) {
-    // An exception escaping a job would end the render thread: it fails the test instead.
-    FunctionUpdater updater([&function] {
-      try {
-        function();
-      } catch (const std::exception& exception) {
-        ADD_FAILURE() << "on the render thread: " << exception.what();
-      }
-    });
-    m_renderer->addRenderUpdater(&updater, true);
-  }
+  void onRenderThread(std::function<void()> function) { runOnRenderThread(m_renderer, function); }
 
   /// Lets the render thread finish the frame it is in and run a whole one after it.
   void waitForFrames() {
