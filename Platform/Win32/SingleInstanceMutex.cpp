@@ -36,7 +36,7 @@ std::string SingleInstanceMutex::getLockFilePath(const std::string& name) {
 
 SingleInstanceMutex::SingleInstanceMutex(const std::string& name) {
   const std::string path = getLockFilePath(name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   // The lock belongs to this open file description, so a second object in this process is refused too.
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
