@@ -21,7 +21,7 @@
 #include "Engine/Render/Ogre/OgreRenderBuffer.h"
 #include "Engine/Render/Ogre/OgreRenderComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
-#include "Engine/Render/Ogre/testing/GLLibraryPin.h"
+#include "Engine/Render/Ogre/testing/OgreTestWorld.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderPass.h"
 #include "Engine/Render/RenderUpdater.h"
@@ -56,12 +56,9 @@ class OgreGeometryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    orvane::testing::GLLibraryPin::keepLoaded();
-    s_stateHome = ::testing::TempDir() + "OgreGeometryTest-" + std::to_string(::getpid());
-    ::setenv("XDG_STATE_HOME", s_stateHome.c_str(), 1);
-    s_world =
-        new WorldManager("OgreGeometryTest", Renderer::RENDER_IMPL_OGRE, false, AudioManager::IMPLEMENTATION_NONE);
-    s_ogre = dynamic_cast<OgreRenderer*>(s_world->getRenderManager()->getRenderer()->getRendererImpl());
+    s_fixture = new orvane::testing::OgreTestWorld("OgreGeometryTest");
+    s_world = s_fixture->world();
+    s_ogre = s_fixture->ogre();
     onRenderThread([] {
       Ogre::SceneManager* scene = s_ogre->getSceneManager();
       s_window = s_ogre->getRoot()->createRenderWindow("OgreGeometryTest", WIDTH, HEIGHT, false);
@@ -74,10 +71,9 @@ class OgreGeometryTest : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
-    delete s_world;
+    delete s_fixture;
+    s_fixture = nullptr;
     s_world = nullptr;
-    ::unsetenv("XDG_STATE_HOME");
-    if (!s_stateHome.empty()) std::filesystem::remove_all(s_stateHome);
   }
 
   void SetUp() override {
@@ -179,7 +175,7 @@ class OgreGeometryTest : public ::testing::Test {
                             {{-20, -20, z}, {20, -20, z}, {20, 20, z}, {-20, 20, z}}, colour, {0, 1, 2, 0, 2, 3});
   }
 
-  static std::string s_stateHome;
+  static orvane::testing::OgreTestWorld* s_fixture;
   static WorldManager* s_world;
   static OgreRenderer* s_ogre;
   static Ogre::RenderWindow* s_window;
@@ -187,7 +183,7 @@ class OgreGeometryTest : public ::testing::Test {
   std::vector<WorldObject*> m_objects;
 };
 
-std::string OgreGeometryTest::s_stateHome;
+orvane::testing::OgreTestWorld* OgreGeometryTest::s_fixture = nullptr;
 WorldManager* OgreGeometryTest::s_world = nullptr;
 OgreRenderer* OgreGeometryTest::s_ogre = nullptr;
 Ogre::RenderWindow* OgreGeometryTest::s_window = nullptr;

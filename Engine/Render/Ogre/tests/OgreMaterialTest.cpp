@@ -18,7 +18,7 @@
 #include "Engine/Render/Ogre/OgreRenderPass.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/OgreTextureData.h"
-#include "Engine/Render/Ogre/testing/GLLibraryPin.h"
+#include "Engine/Render/Ogre/testing/OgreTestWorld.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderPass.h"
@@ -69,12 +69,9 @@ class OgreMaterialTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    orvane::testing::GLLibraryPin::keepLoaded();
-    s_stateHome = ::testing::TempDir() + "OgreMaterialTest-" + std::to_string(::getpid());
-    ::setenv("XDG_STATE_HOME", s_stateHome.c_str(), 1);
-    s_world =
-        new WorldManager("OgreMaterialTest", Renderer::RENDER_IMPL_OGRE, false, AudioManager::IMPLEMENTATION_NONE);
-    s_ogre = dynamic_cast<OgreRenderer*>(s_world->getRenderManager()->getRenderer()->getRendererImpl());
+    s_fixture = new orvane::testing::OgreTestWorld("OgreMaterialTest");
+    s_world = s_fixture->world();
+    s_ogre = s_fixture->ogre();
     onRenderThread([] {
       Ogre::Root* root = s_ogre->getRoot();
       root->createRenderWindow("MaterialContext", 16, 16, false);
@@ -97,10 +94,9 @@ class OgreMaterialTest : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
-    delete s_world;
+    delete s_fixture;
+    s_fixture = nullptr;
     s_world = nullptr;
-    ::unsetenv("XDG_STATE_HOME");
-    if (!s_stateHome.empty()) std::filesystem::remove_all(s_stateHome);
   }
 
   void SetUp() override {
@@ -212,7 +208,7 @@ class OgreMaterialTest : public ::testing::Test {
   static WorldManager* s_world;
   static OgreRenderer* s_ogre;
   static Ogre::RenderTarget* s_target;
-  static std::string s_stateHome;
+  static orvane::testing::OgreTestWorld* s_fixture;
   std::unique_ptr<LogCapture> m_log;
   std::vector<std::unique_ptr<Appearance, void (*)(Appearance*)>> m_live;
   std::vector<Ref<Appearance>> m_held;
@@ -221,7 +217,7 @@ class OgreMaterialTest : public ::testing::Test {
 WorldManager* OgreMaterialTest::s_world = nullptr;
 OgreRenderer* OgreMaterialTest::s_ogre = nullptr;
 Ogre::RenderTarget* OgreMaterialTest::s_target = nullptr;
-std::string OgreMaterialTest::s_stateHome;
+orvane::testing::OgreTestWorld* OgreMaterialTest::s_fixture = nullptr;
 
 void expectColour(const Colour& actual, const Colour& expected, const char* what) {
   EXPECT_NEAR(actual.r, expected.r, 3) << what;

@@ -22,7 +22,7 @@
 #include "Engine/Render/Ogre/OgreRenderBuffer.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/OgreTextureData.h"
-#include "Engine/Render/Ogre/testing/GLLibraryPin.h"
+#include "Engine/Render/Ogre/testing/OgreTestWorld.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
@@ -138,7 +138,6 @@ class OgreRenderBufferTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    orvane::testing::GLLibraryPin::keepLoaded();
     auto display = orvane::testing::FakeDisplayProvider::makeDisplay(1, 0, 0, 1920, 1080);
     display.widthInMetres = DISPLAY_WIDTH_IN_METRES;
     display.heightInMetres = DISPLAY_WIDTH_IN_METRES * 1080.0f / 1920.0f;
@@ -146,22 +145,20 @@ class OgreRenderBufferTest : public ::testing::Test {
     display.stereoDisplay = true;
     display.name = "Fake-1";
     s_displays = new orvane::testing::FakeDisplayProvider({display});
-    s_stateHome = ::testing::TempDir() + "OgreRenderBufferTest-" + std::to_string(::getpid());
-    std::filesystem::remove_all(s_stateHome);
-    ::setenv("XDG_STATE_HOME", s_stateHome.c_str(), 1);
     s_log = new orvane::testing::LogCapture();
     // The world's input manager builds its tracker over this source.
     s_tracker = new std::shared_ptr<tracker::ManualTrackerSource>(std::make_shared<tracker::ManualTrackerSource>());
     tracker::TrackerConfiguration configuration;
     configuration.source = *s_tracker;
     tracker::TrackerConfiguration::setDefault(configuration);
-    s_world =
-        new WorldManager("OgreRenderBufferTest", Renderer::RENDER_IMPL_OGRE, false, AudioManager::IMPLEMENTATION_NONE);
-    s_ogre = dynamic_cast<OgreRenderer*>(s_world->getRenderManager()->getRenderer()->getRendererImpl());
+    s_fixture = new orvane::testing::OgreTestWorld("OgreRenderBufferTest");
+    s_world = s_fixture->world();
+    s_ogre = s_fixture->ogre();
   }
 
   static void TearDownTestSuite() {
-    delete s_world;
+    delete s_fixture;
+    s_fixture = nullptr;
     s_world = nullptr;
     tracker::TrackerConfiguration::clearDefault();
     delete s_tracker;
@@ -170,8 +167,6 @@ class OgreRenderBufferTest : public ::testing::Test {
     s_log = nullptr;
     delete s_displays;
     s_displays = nullptr;
-    ::unsetenv("XDG_STATE_HOME");
-    if (!s_stateHome.empty()) std::filesystem::remove_all(s_stateHome);
   }
 
   void SetUp() override {
@@ -283,7 +278,7 @@ class OgreRenderBufferTest : public ::testing::Test {
 
   static orvane::testing::FakeDisplayProvider* s_displays;
   static std::shared_ptr<tracker::ManualTrackerSource>* s_tracker;
-  static std::string s_stateHome;
+  static orvane::testing::OgreTestWorld* s_fixture;
   static orvane::testing::LogCapture* s_log;
   static WorldManager* s_world;
   static OgreRenderer* s_ogre;
@@ -293,7 +288,7 @@ class OgreRenderBufferTest : public ::testing::Test {
 
 orvane::testing::FakeDisplayProvider* OgreRenderBufferTest::s_displays = nullptr;
 std::shared_ptr<tracker::ManualTrackerSource>* OgreRenderBufferTest::s_tracker = nullptr;
-std::string OgreRenderBufferTest::s_stateHome;
+orvane::testing::OgreTestWorld* OgreRenderBufferTest::s_fixture = nullptr;
 orvane::testing::LogCapture* OgreRenderBufferTest::s_log = nullptr;
 WorldManager* OgreRenderBufferTest::s_world = nullptr;
 OgreRenderer* OgreRenderBufferTest::s_ogre = nullptr;
@@ -493,7 +488,7 @@ TEST_F(OgreRenderBufferTest, TextureBufferWritesAPngOfWhatItsCameraSees) {
   waitForFrames();
   ASSERT_NE(buffer->getTextureRenderTarget(), nullptr) << s_log->text();
 
-  const std::string path = s_stateHome + "/picture.png";
+  const std::string path = s_fixture->stateHome() + "/picture.png";
   Pixels decoded;
   unsigned decodedWidth = 0, decodedHeight = 0;
   onRenderThread([&] {
@@ -518,7 +513,7 @@ TEST_F(OgreRenderBufferTest, TextureBufferWritesAPngOfWhatItsCameraSees) {
 
 TEST_F(OgreRenderBufferTest, OgreImagesLoadFromAFolderAddedOnceWrapPixelsAndUnload) {
   window();
-  const std::string folder = s_stateHome + "/images/";
+  const std::string folder = s_fixture->stateHome() + "/images/";
   std::filesystem::create_directories(folder);
   // Two pixels wide, one high: red, green.
   std::vector<unsigned char> pixels = {255, 0, 0, 255, 0, 255, 0, 255};
