@@ -22,6 +22,15 @@ if(ORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+option(ORVANE_TSAN "Build everything with ThreadSanitizer" OFF)
+if(ORVANE_TSAN)
+  if(ORVANE_SANITIZE)
+    message(FATAL_ERROR "ORVANE_TSAN and ORVANE_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 find_package(Threads REQUIRED)
 
 # Warnings for our own code only (dependencies' headers are included as system headers).
