@@ -28,11 +28,12 @@ namespace testing {
 /// OpenAL Soft's silent driver (it does not fall back to it by itself); before the first OpenAL call.
 inline void useNullAudioDriver() { setenv("ALSOFT_DRIVERS", "null", 1); }
 
-/// A folder of this process's own under /tmp, made on first use.
+/// A folder of this process's own under /tmp, made on first use and removed when the process ends.
 inline std::string audioTestFolder() {
   static const std::string folder = [] {
     std::string path = "/tmp/orvane-audio-" + std::to_string(::getpid());
-    std::system(("mkdir -p " + path).c_str());
+    if (std::system(("mkdir -p " + path).c_str()) != 0) ADD_FAILURE() << "cannot make " << path;
+    std::atexit([] { std::system(("rm -rf /tmp/orvane-audio-" + std::to_string(::getpid())).c_str()); });
     return path;
   }();
   return folder;
