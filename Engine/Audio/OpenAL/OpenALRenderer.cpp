@@ -26,6 +26,13 @@ OpenALRenderer::~OpenALRenderer() {
   if (getAudioManager()) OpenALRenderer::shutdown();
 }
 
+namespace {
+
+/// Back ends between their initialize and shutdown; guarded by the ALUT lock.
+int alutUsers = 0;
+
+}  // namespace
+
 std::mutex& OpenALRenderer::getAlutLock() {
   static std::mutex lock;
   return lock;
@@ -35,7 +42,8 @@ void OpenALRenderer::initialize(AudioManager* manager) {
   {
     // Lock: ALUT lock.
     std::lock_guard<std::mutex> lock(getAlutLock());
-    alutInitWithoutContext(nullptr, nullptr);
+    if (!m_alutUser && alutUsers++ == 0) alutInitWithoutContext(nullptr, nullptr);
+    m_alutUser = true;
   }
   captureError();
   AudioRenderer::initialize(manager);
@@ -46,7 +54,8 @@ void OpenALRenderer::shutdown() {
   {
     // Lock: ALUT lock.
     std::lock_guard<std::mutex> lock(getAlutLock());
-    alutExit();
+    if (m_alutUser && --alutUsers == 0) alutExit();
+    m_alutUser = false;
   }
   captureError();
 }

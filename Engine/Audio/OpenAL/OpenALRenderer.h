@@ -15,6 +15,7 @@ class AudioComponent;
 
 /// ALUT is initialised without a context; a device opens when the application selects one.
 /// ALUT keeps its error in an unguarded global, so every ALUT call goes through the ALUT lock (a leaf).
+/// ALUT is process-wide: it is initialised for the first back end that needs it and left for the last.
 class OpenALRenderer : public AudioRenderer {
  public:
   OpenALRenderer() = default;
@@ -57,6 +58,8 @@ class OpenALRenderer : public AudioRenderer {
   /// Logs and releases what was opened; false on failure.
   bool openDevice(int device);
 
+  /// Whether this back end counts among ALUT's users.
+  bool m_alutUser = false;
   std::atomic<int> m_lastAlutError{0};
   std::atomic<int> m_lastAlcError{0};
   std::atomic<int> m_lastAlError{0};

@@ -107,8 +107,10 @@ TEST_F(OpenALAudio, TheNullDriverIsTheDefaultDeviceAndTheActiveOneIsNotReopened)
   renderer->setActiveDevice(renderer->getDefaultDevice());
   EXPECT_TRUE(source->isValid()) << "the context of the active device survives";
   EXPECT_EQ(static_cast<OpenALSource*>(source)->getSource(), name);
+  LogCapture log;
   renderer->setActiveDevice(renderer->getNumDevices() + 5);
   EXPECT_EQ(renderer->getActiveDevice(), AudioRenderer::NO_DEVICE);
+  EXPECT_EQ(log.text(), "") << "out of range means no device: nothing is opened";
   EXPECT_FALSE(source->isValid()) << "the device and its context closed";
 }
 

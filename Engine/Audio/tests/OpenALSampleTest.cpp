@@ -228,3 +228,22 @@ TEST_F(SampleWithoutDevice, WithoutAContextAFileDoesNotLoad) {
   EXPECT_FALSE(sample->loadSampleFromData(data.data(), static_cast<unsigned>(data.size()), 16, 44100, 1));
   EXPECT_TRUE(log.contains("Failed to allocate AL buffer.  Please ensure audio devices are properly configured."));
 }
+
+TEST(OpenALSampleAlut, TwoBackEndsShareALUTAndTheFirstToLeaveDoesNotEndItForTheOther) {
+  LogCapture log;
+  auto first = std::make_unique<AudioManager>();
+  AudioManager second;
+  first->initialize(nullptr, AudioManager::IMPLEMENTATION_OPENAL);
+  second.initialize(nullptr, AudioManager::IMPLEMENTATION_OPENAL);
+  EXPECT_FALSE(log.contains("ALUT error")) << log.text();
+  first.reset();
+  AudioRenderer* renderer = second.getAudioRenderer();
+  renderer->findDevices();
+  renderer->setActiveDevice(renderer->getDefaultDevice());
+  const std::string path = audioTestFolder() + "/shared.wav";
+  writeWave(path, 16, 1, 8000, tone(16, 1, 8000, 800));
+  AudioSample* sample = second.createSample("Shared");
+  EXPECT_TRUE(sample->loadSampleFromFile(path.c_str())) << log.text();
+  sample->removeReference();
+  second.shutdown();
+}
