@@ -20,8 +20,8 @@ class InputComponent6Dof;
 
 /// Changes of audio components are applied at once on the changing thread. Once a frame the
 /// active listener follows the tracked head.
-/// Locks: the head lock (head tracker and head pose) is released before any component is updated;
-/// a listener's update lock may be taken while the head lock is not held only.
+/// Locks: the head lock (head tracker and head pose) is a leaf: it is released before a listener is
+/// moved, and a listener's update, under its update lock, takes it to read the pose.
 class AudioManager : public ComponentManager {
  public:
   /// The audio back end chosen when the world is constructed.
