@@ -107,12 +107,17 @@ AnimationClip* AnimationComponent::findClip(const char* name) {
 }
 
 void AnimationComponent::removeAllClips() {
-  // Lock: the clips', the active clips' and the queue's own locks in turn. The last references are
-  // dropped outside them, so no clip is destroyed while one is held.
+  // Lock: the clips' own lock; then the update lock, inside it the active clips' and the queue's own
+  // locks in turn. The render thread drains the clip operations under the update lock, so the
+  // discard never pulls an operation from under a running drain. The last references are dropped
+  // outside the locks, so no clip is destroyed while one is held.
   std::vector<AnimationClip*> dropped;
   clearClips(m_clips, dropped);
-  clearClips(m_activeClips, dropped);
-  UpdateOp::discardAll(m_clipOperations);
+  {
+    std::lock_guard<std::mutex> updateLock(getUpdateLock());
+    clearClips(m_activeClips, dropped);
+    UpdateOp::discardAll(m_clipOperations);
+  }
   releaseClips(dropped);
 }
 

@@ -21,8 +21,8 @@ class AnimationManager;
 /// when the manager updates the component. The running flag keeps the component in the manager's
 /// active list once: it is set by the first play and cleared when sampling finds no playing clip
 /// or the component leaves the world.
-/// Lock order: operation lock, then the update lock; the clips', active clips' and queue's own
-/// locks are each taken alone.
+/// Lock order: operation lock, then the update lock, then the active clips' or the queue's own
+/// lock; the clips' own lock is taken alone.
 class AnimationComponent : public Component {
  public:
   /// Bits of the update flags.
