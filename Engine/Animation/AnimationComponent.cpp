@@ -76,12 +76,13 @@ AnimationComponent::~AnimationComponent() { removeAllClips(); }
 void AnimationComponent::addClip(AnimationClip* clip) {
   // Lock: the clips' own lock.
   auto clips = ClipMap::getLockedPtr(&m_clips);
-  m_clips.insert(clip->getName(), clip);
+  if (clip) m_clips.insert(clip->getName(), clip);
 }
 
 void AnimationComponent::removeClip(AnimationClip* clip) {
   // Lock: the clips' own lock.
   auto clips = ClipMap::getLockedPtr(&m_clips);
+  if (!clip) return;
   auto entry = m_clips.find(clip->getName());
   if (entry != m_clips.end() && entry->second == clip) m_clips.remove(entry);
 }

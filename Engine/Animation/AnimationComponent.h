@@ -21,6 +21,8 @@ class AnimationManager;
 /// when the manager updates the component. The running flag keeps the component in the manager's
 /// active list once: it is set by the first play and cleared when sampling finds no playing clip
 /// or the component leaves the world.
+/// A clip whose targets write this component's own world object closes a circle of references
+/// (object, component, clip, target, object): its owner breaks it with removeAllClips.
 /// Lock order: operation lock, then the update lock, then the active clips' or the queue's own
 /// lock; the clips' own lock is taken alone.
 class AnimationComponent : public Component {

@@ -135,7 +135,7 @@ TEST(AnimationTrack, FloatTrackSamplesLinearlyInEitherMode) {
     float time, value, rate;
   };
   for (auto mode : {AnimationInterpolator::MODE_LINEAR, AnimationInterpolator::MODE_SPLINE,
-                    static_cast<AnimationInterpolator::Mode>(7)}) {
+                    AnimationInterpolator::NUM_MODES}) {
     track.setInterpolationMode(mode);
     for (const Case& c : {Case{0.5f, 2.5f, 5.0f}, Case{-1.0f, 0.0f, 0.0f}, Case{2.0f, 10.0f, 0.0f},
                           Case{0.0f, 0.0f, 0.0f}, Case{3.0f, 10.0f, 0.0f}, Case{1.5f, 7.5f, 5.0f}}) {
@@ -162,7 +162,7 @@ TEST(AnimationTrack, VectorTrackSamples) {
            Case{AnimationInterpolator::MODE_LINEAR, 2.0f, {1, 1, 0}, {0, 1, 0}},
            Case{AnimationInterpolator::MODE_LINEAR, -1.0f, {0, 0, 0}, {0, 0, 0}},  // no cached tangent: zero
            Case{AnimationInterpolator::MODE_LINEAR, 9.0f, {1, 2, 0}, {0, 0, 0}},
-           Case{static_cast<AnimationInterpolator::Mode>(-4), 2.0f, {1, 1, 0}, {0, 1, 0}},
+           Case{AnimationInterpolator::MODE_NONE, 2.0f, {1, 1, 0}, {0, 1, 0}},
        }) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " time " << c.time);
     track.setInterpolationMode(c.mode);

@@ -56,6 +56,10 @@ struct AnimatedObject {
     animation->addClip(clip.get());
   }
 
+  // The clip's target holds the object, which holds the component, which holds the clip: the
+  // owner breaks the circle.
+  ~AnimatedObject() { animation->removeAllClips(); }
+
   Vector3 position() const {
     object->lockTransform();
     const Vector3 position = object->getTransform().getPosition();
