@@ -164,8 +164,8 @@ void AnimationComponent::stopAllClips() {
 }
 
 void AnimationComponent::queueClipOperation(UpdateOp* op, AnimationUpdateFlag flag) {
+  // Lock: the queue's own lock for the push; then the update lock, as for any flag.
   UpdateOp::push(m_clipOperations, op);
-  // Lock: update lock, as for any flag.
   std::lock_guard<std::mutex> updateLock(getUpdateLock());
   setUpdateFlag(flag);
 }
@@ -220,36 +220,46 @@ void AnimationComponent::addTime(float seconds) {
 }
 
 void AnimationComponent::sampleActiveClips() {
-  // Lock: the active clips' own lock, so that removeAllClips on another thread waits for the frame.
+  // Lock: the active clips' own lock while the clips are sampled, so that removeAllClips on another
+  // thread waits for them. The poses are applied after it: the targets take the objects' transform
+  // locks, under which the world update raises component flags.
   if (!isLive()) return;
+  std::vector<AnimationPose*> poses;
   std::vector<AnimationClip*> finished;
   bool idle = false;
   {
     auto active = ClipMap::getLockedPtr(&m_activeClips);
     idle = m_activeClips.isEmpty();
     for (const auto& entry : m_activeClips) {
-      AnimationClip* clip = entry.second;
-      const float localTime = clip->getLocalTime();
-      const float duration = clip->getDuration();
-      const int loopCount = clip->getLoopCount();
-      AnimationPose* pose = clip->sample(getClampedTime(localTime, duration, loopCount));
-      pose->updateTargets();
-      pose->removeReference();
-      if (loopCount <= 0) continue;
-      const float end = static_cast<float>(loopCount) * duration;
-      if (localTime < 0.0f)
-        clip->setLocalTime(0.0f);
-      else if (localTime > end)
-        clip->setLocalTime(end);
-      else
-        continue;
-      clip->addReference();
-      finished.push_back(clip);
+      if (!sampleClip(*entry.second, poses)) continue;
+      entry.second->addReference();
+      finished.push_back(entry.second);
     }
     for (AnimationClip* clip : finished) m_activeClips.remove(std::string(clip->getName()));
   }
+  for (AnimationPose* pose : poses) {
+    pose->updateTargets();
+    pose->removeReference();
+  }
+  // A finished clip that is no longer stored dies here, outside the lock.
   releaseClips(finished);
   if (idle) stopRunningWhenIdle();
+}
+
+bool AnimationComponent::sampleClip(AnimationClip& clip, std::vector<AnimationPose*>& poses) {
+  const float localTime = clip.getLocalTime();
+  const float duration = clip.getDuration();
+  const int loopCount = clip.getLoopCount();
+  poses.push_back(clip.sample(getClampedTime(localTime, duration, loopCount)));
+  if (loopCount <= 0) return false;
+  const float end = static_cast<float>(loopCount) * duration;
+  if (localTime < 0.0f)
+    clip.setLocalTime(0.0f);
+  else if (localTime > end)
+    clip.setLocalTime(end);
+  else
+    return false;
+  return true;
 }
 
 float AnimationComponent::getClampedTime(float t, float duration, int loopCount) {

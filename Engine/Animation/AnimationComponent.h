@@ -16,6 +16,7 @@ namespace engine {
 
 class AnimationClip;
 class AnimationManager;
+class AnimationPose;
 
 /// Requests travel as clip operations on the component's own queue, drained on the render thread
 /// when the manager updates the component. The running flag keeps the component in the manager's
@@ -77,6 +78,9 @@ class AnimationComponent : public Component {
   /// Render thread: samples and applies every playing clip of a live component in name order and
   /// retires finished clips; without playing clips the component stops running.
   void sampleActiveClips();
+  /// Samples clip at its clamped local time into poses; true when it has finished (its local time
+  /// is then clamped to its end).
+  static bool sampleClip(AnimationClip& clip, std::vector<AnimationPose*>& poses);
   /// The time in [0, duration] at which a clip of that loop count samples local time t.
   static float getClampedTime(float t, float duration, int loopCount);
   /// Joins (true) or leaves (false) the manager's active list; the caller holds the operation lock.

@@ -1,6 +1,8 @@
 // UpdateOp - deferred operation base and the producer/consumer protocol of its queues.
 #include "Engine/World/UpdateOp.h"
 
+#include <vector>
+
 namespace orvane {
 namespace engine {
 
@@ -28,9 +30,22 @@ void UpdateOp::executeAll(UpdateOpQueue& queue) {
 }
 
 void UpdateOp::discardAll(UpdateOpQueue& queue) {
-  // Lock: the queue's own lock.
-  auto locked = UpdateOpQueue::getLockedPtr(&queue);
-  queue.clear();
+  // Lock: the queue's own lock while the operations are taken out. They are dropped after it: an
+  // operation's last reference may free what it holds, and that may take locks that are held
+  // elsewhere while pushing.
+  std::vector<UpdateOp*> discarded;
+  {
+    auto locked = UpdateOpQueue::getLockedPtr(&queue);
+    for (queue.swap(); !queue.isEmpty(); queue.swap()) {
+      while (!queue.isEmpty()) {
+        UpdateOp* op = queue.getFront();
+        op->addReference();
+        discarded.push_back(op);
+        queue.pop();
+      }
+    }
+  }
+  for (UpdateOp* op : discarded) op->removeReference();
 }
 
 }  // namespace engine

@@ -32,6 +32,23 @@ struct PushingOp : UpdateOp {
   UpdateOpQueue* queue;
   UpdateOp* next;
 };
+
+/// Records, when it dies, whether another thread could take the queue's lock.
+struct LockProbingOp : UpdateOp {
+  LockProbingOp(UpdateOpQueue* queue, std::atomic<int>* freeAtDeath) : queue(queue), freeAtDeath(freeAtDeath) {}
+  ~LockProbingOp() override {
+    bool free = false;
+    std::thread probe([&] {
+      free = queue->tryLock();
+      if (free) queue->unlock();
+    });
+    probe.join();
+    if (free) ++*freeAtDeath;
+  }
+  void execute() override {}
+  UpdateOpQueue* queue;
+  std::atomic<int>* freeAtDeath;
+};
 }  // namespace
 
 TEST(UpdateOp, ExecutesInPushOrderAndPushedDuringADrainRunsAtTheNext) {
@@ -58,6 +75,17 @@ TEST(UpdateOp, DiscardAllDeletesWithoutExecuting) {
   UpdateOp::executeAll(queue);
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(deaths, 1);
+}
+
+TEST(UpdateOp, DiscardAllDropsTheOperationsOutsideTheQueueLock) {
+  // A dropped operation may free an object whose destructor takes locks that pushers hold.
+  UpdateOpQueue queue;
+  std::atomic<int> freeAtDeath{0};
+  UpdateOp::push(queue, new LockProbingOp(&queue, &freeAtDeath));
+  UpdateOp::push(queue, new LockProbingOp(&queue, &freeAtDeath));
+  UpdateOp::discardAll(queue);
+  EXPECT_EQ(freeAtDeath, 2);
+  EXPECT_TRUE(queue.isEmpty());
 }
 
 TEST(UpdateOp, ProducersOnManyThreadsWhileTheConsumerDrains) {
