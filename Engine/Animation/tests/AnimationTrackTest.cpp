@@ -134,8 +134,8 @@ TEST(AnimationTrack, FloatTrackSamplesLinearlyInEitherMode) {
   struct Case {
     float time, value, rate;
   };
-  for (auto mode : {AnimationInterpolator::MODE_LINEAR, AnimationInterpolator::MODE_SPLINE,
-                    AnimationInterpolator::NUM_MODES}) {
+  for (auto mode :
+       {AnimationInterpolator::MODE_LINEAR, AnimationInterpolator::MODE_SPLINE, AnimationInterpolator::NUM_MODES}) {
     track.setInterpolationMode(mode);
     for (const Case& c : {Case{0.5f, 2.5f, 5.0f}, Case{-1.0f, 0.0f, 0.0f}, Case{2.0f, 10.0f, 0.0f},
                           Case{0.0f, 0.0f, 0.0f}, Case{3.0f, 10.0f, 0.0f}, Case{1.5f, 7.5f, 5.0f}}) {
