@@ -1,0 +1,18 @@
+// ProcessorArmingCondition - the base's inert arming and its time debt.
+#include "Engine/Processor/ProcessorArmingCondition.h"
+
+namespace orvane {
+namespace engine {
+
+ProcessorArmingCondition::ProcessorArmingCondition(ProcessorComponent* processor) : m_processor(processor) {}
+
+ProcessorArmingCondition::~ProcessorArmingCondition() = default;
+
+void ProcessorArmingCondition::arm(ProcessorManager* manager, double time) {}
+
+void ProcessorArmingCondition::disarm(ProcessorManager* manager) {}
+
+double ProcessorArmingCondition::getTimeDebt(double time, double frameTime) { return frameTime; }
+
+}  // namespace engine
+}  // namespace orvane
