@@ -88,41 +88,57 @@ size_t pool_core::getPendingSize() const {
   return m_tasks.size();
 }
 
-bool pool_core::executeTask() {
-  // Lock: pool lock, released while the task runs.
+bool pool_core::executeTask(const std::shared_ptr<worker_thread>& worker) {
+  // Lock: pool lock, released while the task runs; the earlier ended workers are joined after it.
   Task task;
+  Workers ended;
+  bool taken = false;
   {
     Lock lock(m_lock);
-    if (m_workerCount > m_targetWorkerCount) return false;
-    while (m_tasks.empty()) {
-      if (m_workerCount > m_targetWorkerCount) return false;
-      --m_activeWorkerCount;
-      m_idleCondition.notify_all();
-      m_taskCondition.wait(lock);
-      ++m_activeWorkerCount;
-    }
-    task = std::move(m_tasks.front());
-    m_tasks.pop_front();
-    // A wait with a threshold counts queued tasks too: one fewer may be what it waits for.
-    m_idleCondition.notify_all();
+    taken = takeTask(task);
+    if (!taken) ended = retire(worker);
   }
-  task();
+  join(ended);
+  if (taken) task();
+  return taken;
+}
+
+bool pool_core::takeTask(Task& task) {
+  if (m_workerCount > m_targetWorkerCount) return false;
+  while (m_tasks.empty()) {
+    if (m_workerCount > m_targetWorkerCount) return false;
+    --m_activeWorkerCount;
+    m_idleCondition.notify_all();
+    m_taskCondition.wait(m_lock);
+    ++m_activeWorkerCount;
+  }
+  task = std::move(m_tasks.front());
+  m_tasks.pop_front();
+  // A wait with a threshold counts queued tasks too: one fewer may be what it waits for.
+  m_idleCondition.notify_all();
   return true;
 }
 
-void pool_core::workerEnded(const std::shared_ptr<worker_thread>& worker, bool taskThrew) {
+void pool_core::workerThrew(const std::shared_ptr<worker_thread>& worker) {
   // Lock: pool lock; the earlier ended workers are joined after it.
   Workers ended;
   {
     Lock lock(m_lock);
-    --m_workerCount;
-    --m_activeWorkerCount;
-    m_idleCondition.notify_all();
-    ended = takeEndedWorkers();
-    m_endedWorkers.push_back(worker);
-    if (taskThrew && !m_terminateAll) startWorkers();
+    ended = retire(worker);
+    if (!m_terminateAll) startWorkers();
   }
   join(ended);
+}
+
+pool_core::Workers pool_core::retire(const std::shared_ptr<worker_thread>& worker) {
+  // Counted off in the same section that decides it, so that two surplus workers never both
+  // see the old count, and listed there, so that termination finds it once the count is 0.
+  --m_workerCount;
+  --m_activeWorkerCount;
+  m_idleCondition.notify_all();
+  Workers ended = takeEndedWorkers();
+  m_endedWorkers.push_back(worker);
+  return ended;
 }
 
 bool pool_core::startWorkers() {

@@ -47,11 +47,15 @@ class pool_core : public std::enable_shared_from_this<pool_core> {
   friend class worker_thread;
   using Workers = std::vector<std::shared_ptr<worker_thread>>;
 
-  /// One step of a worker's loop: waits for a task and runs it. False when the worker must end.
-  bool executeTask();
-  /// Bookkeeping of a worker whose loop ended; a worker whose task threw is replaced outside
-  /// termination. Joins the workers that ended before it.
-  void workerEnded(const std::shared_ptr<worker_thread>& worker, bool taskThrew);
+  /// One step of a worker's loop: waits for a task and runs it. False when the worker has ended.
+  bool executeTask(const std::shared_ptr<worker_thread>& worker);
+  /// Waits for a task; false when the worker must end. Expects the pool lock.
+  bool takeTask(Task& task);
+  /// A worker whose task threw ends; outside termination another one replaces it.
+  void workerThrew(const std::shared_ptr<worker_thread>& worker);
+  /// Counts worker off and lists it for joining; returns the workers that ended before it, to
+  /// be joined after the lock. Expects the pool lock.
+  Workers retire(const std::shared_ptr<worker_thread>& worker);
   /// Starts workers until there are as many as the target. Expects the pool lock.
   bool startWorkers();
   /// Takes the ended workers out of the list. Expects the pool lock; join them after releasing it.

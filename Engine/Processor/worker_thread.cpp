@@ -27,18 +27,16 @@ void worker_thread::join() {
 }
 
 void worker_thread::run(const std::shared_ptr<worker_thread>& self) {
-  bool taskThrew = false;
   try {
-    while (m_core->executeTask()) {
+    while (m_core->executeTask(self)) {
     }
+    return;
   } catch (const std::exception& exception) {
-    taskThrew = true;
     Log::write(Log::ENTRY_TYPE_ERROR, "Worker pool: a task threw: %s\n", exception.what());
   } catch (...) {
-    taskThrew = true;
     Log::write(Log::ENTRY_TYPE_ERROR, "Worker pool: a task threw an unknown exception\n");
   }
-  m_core->workerEnded(self, taskThrew);
+  m_core->workerThrew(self);
 }
 
 }  // namespace engine

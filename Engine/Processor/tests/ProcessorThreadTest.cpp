@@ -54,6 +54,13 @@ Ref<ProcessorComponent> makeEventProcessor(ProcessorManager& manager, const std:
   return processor;
 }
 
+/// The threads of this process once the sanitizer's helper thread, started with the first
+/// thread, runs.
+int settledThreadCount() {
+  std::thread([] {}).join();
+  return countThreads();
+}
+
 /// Counts arrivals and lets them all go on once count have arrived.
 class Barrier {
  public:
@@ -74,7 +81,7 @@ class Barrier {
 }  // namespace
 
 TEST(ProcessorThread, StartsWithAHandshakeAndStopsAndJoinsOnShutdown) {
-  const int threadsBefore = countThreads();
+  const int threadsBefore = settledThreadCount();
   {
     ProcessorManager manager(false);
     manager.initialize(nullptr);
@@ -227,7 +234,7 @@ TEST(ProcessorThread, FourProcessorThreadsRunABatchTogetherAndTheDispatchWaitsFo
         makeEventProcessor(manager, "Tail" + std::to_string(i), &log, 99, [] { std::this_thread::sleep_for(20ms); }));
     heads.back()->addToChain(tails.back().get());
   }
-  const int threadsBefore = countThreads();
+  const int threadsBefore = settledThreadCount();
   manager.initialize(nullptr);
   for (auto& head : heads) enterWorld(manager, head.get());
   ProcessorManagerTestAccess::postEvent(manager, 1);

@@ -24,6 +24,13 @@ using orvane::testing::LogCapture;
 
 namespace {
 
+/// The threads of this process once the sanitizer's helper thread, started with the first
+/// thread, runs.
+int settledThreadCount() {
+  std::thread([] {}).join();
+  return countThreads();
+}
+
 /// Tasks that record when they start and wait until the test releases each one.
 class HeldTasks {
  public:
@@ -127,7 +134,7 @@ TEST(WorkerPool, AWaitWithAThresholdReturnsOnceNoMoreThanThatManyTasksAreLeft) {
 }
 
 TEST(WorkerPool, DestructionRunsEveryQueuedTaskAndLeavesNoThreadBehind) {
-  const int threadsBefore = countThreads();
+  const int threadsBefore = settledThreadCount();
   std::atomic<int> ran{0};
   {
     WorkerPool pool(4);
@@ -144,7 +151,7 @@ TEST(WorkerPool, DestructionRunsEveryQueuedTaskAndLeavesNoThreadBehind) {
 
 TEST(WorkerPool, AThrowingTaskCostsItsWorkerWhichIsReplacedAndJoined) {
   LogCapture log;
-  const int threadsBefore = countThreads();
+  const int threadsBefore = settledThreadCount();
   std::atomic<int> ran{0};
   {
     WorkerPool pool(4);
@@ -161,7 +168,7 @@ TEST(WorkerPool, AThrowingTaskCostsItsWorkerWhichIsReplacedAndJoined) {
 }
 
 TEST(WorkerPool, ResizingEndsTheSurplusAndStartsWhatIsMissingAndEveryThreadIsJoined) {
-  const int threadsBefore = countThreads();
+  const int threadsBefore = settledThreadCount();
   {
     WorkerPool pool(4);
     EXPECT_TRUE(pool.resize(2));
