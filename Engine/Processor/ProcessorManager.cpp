@@ -185,6 +185,9 @@ void ProcessorManager::armTimerCondition(TimerCondition* condition, double time)
   auto list = List<TimerCondition*>::getLockedPtr(&m_armedTimerConditions);
   if (m_armedTimerConditions.contains(condition)) return;
   m_armedTimerConditions.insert(condition);
+  // Arming from other threads passes no time: measured from clock zero, a timer armed late would
+  // fire at once, and one armed past the 32-bit wrap not for half an hour.
+  if (time == 0.0) time = m_clock() * 1000000.0;
   condition->resetTime(TimerCondition::toClockMicroseconds(time));
 }
 

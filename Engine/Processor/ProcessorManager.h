@@ -96,7 +96,8 @@ class ProcessorManager : public ComponentManager {
 
   void armNewFrameCondition(NewFrameCondition* condition);
   void disarmNewFrameCondition(NewFrameCondition* condition);
-  /// time in microseconds becomes the timer's reference time, unless it is armed already.
+  /// time in microseconds becomes the timer's reference time, unless it is armed already; 0 (from
+  /// threads other than the processor thread) stands for the clock's present time.
   void armTimerCondition(TimerCondition* condition, double time);
   void disarmTimerCondition(TimerCondition* condition);
   void armEvents(PostEventCondition* condition);

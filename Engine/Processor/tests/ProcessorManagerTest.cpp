@@ -2,6 +2,7 @@
 // debt, re-arming, leaving and re-entering the world, failures and explicit mode.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,7 +75,9 @@ class ManualProcessors : public ::testing::Test {
     ProcessorManagerTestAccess::processOneIteration(m_manager, time, frameTime);
   }
 
-  ProcessorManager m_manager{false};
+  /// The manager's clock in seconds, for timers armed from outside the processor thread.
+  std::atomic<double> m_now{0.0};
+  ProcessorManager m_manager{false, [this] { return m_now.load(); }, [](unsigned) {}};
   RunLog m_log;
   std::vector<ProcessorComponent*> m_processors;
 };
@@ -129,6 +132,22 @@ TEST_F(ManualProcessors, ATimerFiresOnlyMoreThanItsTriggerTimeAfterItWasArmedAnd
     size_t before = m_log.size();
     iterate(step.time);
     EXPECT_EQ(m_log.size() > before, step.runs);
+  }
+}
+
+TEST_F(ManualProcessors, ATimerRegisteredLateMeasuresFromTheClockOfItsRegistration) {
+  for (double registered : {100.0, 2200.0}) {  // the second lies past the 32-bit wrap (about 2147.48 s)
+    SCOPED_TRACE(registered);
+    m_log.clear();
+    ProcessorComponent* processor = makeProcessor("Late");
+    giveCondition<TimerCondition>(processor)->setTriggerTime(500);
+    m_now = registered;
+    enterWorld(m_manager, processor);
+    iterate(registered + 0.4);
+    EXPECT_EQ(m_log.size(), 0u) << "not at once";
+    iterate(registered + 0.6);
+    EXPECT_EQ(m_log.size(), 1u) << "500 ms after registration";
+    leaveWorld(m_manager, processor);
   }
 }
 
