@@ -11,8 +11,8 @@
 #include "Engine/Processor/ProcessorManager.h"
 #include "Engine/Processor/tests/ProcessorTesting.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
-#include "Engine/Render/RenderCallbacks.h"
 #include "Engine/Render/RenderManager.h"
+#include "Engine/Render/tests/RenderTestDoubles.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 
@@ -28,42 +28,37 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// Counts the render thread's frames and notes its identity.
-class FrameCounter : public orvane::engine::RenderCallbacks {
- public:
-  // RenderCallbacks
-  void postSwap(double time, double delta) override {
-    m_renderThread = std::this_thread::get_id();
-    ++m_frames;
-  }
-  int frames() const { return m_frames; }
-  std::thread::id renderThread() const { return m_renderThread; }
-
- private:
-  std::atomic<int> m_frames{0};
-  std::atomic<std::thread::id> m_renderThread{};
-};
-
 class ProcessorWorld : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_fixture = new orvane::testing::OgreTestWorld("ProcessorWorldTest");
-    s_frames = new FrameCounter;
+    s_frameHooks = new orvane::testing::Sequence;
+    s_frames = new orvane::testing::RecordingCallbacks(s_frameHooks);
     world()->getRenderManager()->addRenderCallbacks(s_frames);
   }
   static void TearDownTestSuite() {
     delete s_fixture;
     s_frames->removeReference();
+    delete s_frameHooks;
+  }
+  static int frames() { return static_cast<int>(s_frameHooks->count("RenderCallbacks::postSwap")); }
+  static std::thread::id renderThread() {
+    std::thread::id id;
+    orvane::testing::runOnRenderThread(world()->getRenderManager()->getRenderer(),
+                                       [&id] { id = std::this_thread::get_id(); });
+    return id;
   }
   static WorldManager* world() { return s_fixture->world(); }
   static ProcessorManager* processors() { return world()->getProcessorManager(); }
 
   static orvane::testing::OgreTestWorld* s_fixture;
-  static FrameCounter* s_frames;
+  static orvane::testing::Sequence* s_frameHooks;
+  static orvane::testing::RecordingCallbacks* s_frames;
 };
 
 orvane::testing::OgreTestWorld* ProcessorWorld::s_fixture = nullptr;
-FrameCounter* ProcessorWorld::s_frames = nullptr;
+orvane::testing::Sequence* ProcessorWorld::s_frameHooks = nullptr;
+orvane::testing::RecordingCallbacks* ProcessorWorld::s_frames = nullptr;
 
 }  // namespace
 
@@ -73,16 +68,17 @@ TEST_F(ProcessorWorld, AnEveryFrameProcessorRunsOnTheProcessorThreadAtMostOncePe
   Ref<ProcessorComponent> processor(processors()->createProcessorComponent("EveryFrame", callbacks.get(), true));
   auto* object = new WorldObject("Processed");
   object->addComponent(processor.get());
-  const int framesBefore = s_frames->frames();
+  const int framesBefore = frames();
   world()->addWorldObject(object);
   ASSERT_TRUE(log.waitFor(10));
   world()->removeWorldObject(object);
   auto runs = log.runs();
-  EXPECT_LE(static_cast<int>(runs.size()), s_frames->frames() - framesBefore + 1);
+  const std::thread::id render = renderThread();
+  EXPECT_LE(static_cast<int>(runs.size()), frames() - framesBefore + 1);
   EXPECT_EQ(callbacks->getInitializations(), 1);
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_NE(runs[i].thread, std::this_thread::get_id());
-    EXPECT_NE(runs[i].thread, s_frames->renderThread());
+    EXPECT_NE(runs[i].thread, render);
     EXPECT_EQ(runs[i].thread, runs[0].thread) << "one processor thread";
     if (i > 0) EXPECT_NEAR(runs[i].timeDebt, runs[i].time - runs[i - 1].time, 1e-3);
   }
