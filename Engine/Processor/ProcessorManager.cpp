@@ -51,10 +51,13 @@ void ProcessorManager::setRunning(bool running) {
 }
 
 void ProcessorManager::initialize(WorldManager* worldManager) {
-  // Lock: start lock.
   ManagerTrace::record("ProcessorManager::initialize");
   ComponentManager::initialize(worldManager);
-  if (m_explicitMode || m_processorThread.joinable()) return;
+  if (!m_explicitMode && !m_processorThread.joinable()) startThread();
+}
+
+void ProcessorManager::startThread() {
+  // Lock: start lock, across the start so that the thread's report cannot come first.
   std::unique_lock<std::mutex> start(m_startLock);
   m_threadStarted = false;
   try {
@@ -246,18 +249,11 @@ void ProcessorManager::triggerProcessor(ProcessorComponent* processor) {
 }
 
 void ProcessorManager::run() {
-  {
-    // Lock: start lock.
-    std::lock_guard<std::mutex> start(m_startLock);
-    m_threadStarted = true;
-    m_startCondition.notify_all();
-  }
+  reportThreadStarted();
   double last = m_clock();
   while (!m_stopRequested) {
     if (!isRunning()) {
-      // Lock: pause lock; a resume or a stop between the test and the wait is seen by the predicate.
-      std::unique_lock<std::mutex> pause(m_pauseLock);
-      m_pauseCondition.wait(pause, [this] { return isRunning() || m_stopRequested; });
+      waitWhilePaused();
       continue;
     }
     double previous = last;
@@ -267,6 +263,23 @@ void ProcessorManager::run() {
     double desired = m_desiredFrameTime;
     if (frameTime < desired) m_sleep(computeSleepMilliseconds(desired, frameTime));
   }
+  reportThreadEnded();
+}
+
+void ProcessorManager::reportThreadStarted() {
+  // Lock: start lock.
+  std::lock_guard<std::mutex> start(m_startLock);
+  m_threadStarted = true;
+  m_startCondition.notify_all();
+}
+
+void ProcessorManager::waitWhilePaused() {
+  // Lock: pause lock; a resume or a stop between the caller's test and the wait is seen here.
+  std::unique_lock<std::mutex> pause(m_pauseLock);
+  m_pauseCondition.wait(pause, [this] { return isRunning() || m_stopRequested; });
+}
+
+void ProcessorManager::reportThreadEnded() {
   // Lock: stop lock.
   std::lock_guard<std::mutex> stop(m_stopLock);
   m_threadEnded = true;

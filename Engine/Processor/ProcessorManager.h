@@ -110,7 +110,13 @@ class ProcessorManager : public ComponentManager {
   /// Once per frame from the render thread while running: fires the processors waiting for frames.
   void triggerNewFrame();
 
+  /// Starts the processor thread and waits for its report.
+  void startThread();
   void run();
+  void reportThreadStarted();
+  /// Returns once running again or stopping.
+  void waitWhilePaused();
+  void reportThreadEnded();
   void stopThread();
   void getTriggeredProcessors(double time, common::List<ProcessorComponent*>& processors);
   /// now in seconds.
