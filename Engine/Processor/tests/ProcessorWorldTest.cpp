@@ -80,7 +80,9 @@ TEST_F(ProcessorWorld, AnEveryFrameProcessorRunsOnTheProcessorThreadAtMostOncePe
     EXPECT_NE(runs[i].thread, std::this_thread::get_id());
     EXPECT_NE(runs[i].thread, render);
     EXPECT_EQ(runs[i].thread, runs[0].thread) << "one processor thread";
-    if (i > 0) EXPECT_NEAR(runs[i].timeDebt, runs[i].time - runs[i - 1].time, 1e-3);
+    if (i > 0) {
+      EXPECT_NEAR(runs[i].timeDebt, runs[i].time - runs[i - 1].time, 1e-3);
+    }
   }
   object->removeReference();
 }
