@@ -1,8 +1,14 @@
 // Program - shader slots, uniform maps and dump of a GPU program; setters on any thread.
 #include "Engine/Render/Program.h"
 
+#include <algorithm>
+#include <string>
+
 #include "Engine/Render/DefaultRenderManager.h"
 #include "Engine/Render/ElementDump.h"
+#include "Engine/Render/UberShaderText.h"
+#include "Engine/Resource/ResourceRegistry.h"
+#include "OVCommon/Log.h"
 
 namespace orvane {
 namespace engine {
@@ -18,6 +24,48 @@ common::Matrix4 affinePart(const common::Matrix4& matrix) {
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 4; ++column) affine[row][column] = matrix[row][column];
   return affine;
+}
+
+const char* const UBER_SHADER_GROUP = "Shaders";
+
+const char* const UBER_SHADER_UNIFORM_NAMES[] = {
+    nullptr,          "modelViewMatrix",   "modelViewProjectionMatrix",
+    "normalMatrix",   "lightColorDiffuse", "lightColorSpecular",
+    "lightPosition",  "lightAttenuation",  "spotDirection",
+    "spotParameters", "lightCount",        "diffuseColor",
+    "specularColor",  "emissiveColor",     "shininess",
+};
+
+/// One row of the feature table: its key letter (0: none), define and map uniform (null: none).
+struct UberShaderFeature {
+  bool chosen;
+  char letter;
+  const char* define;
+  const char* uniform;
+  int unit;
+};
+
+/// The shared shader of name, made from text when the registry has none; the caller holds the
+/// registry's lock. Null when the name holds something else.
+Shader* findOrCreateShader(RenderManager& manager, ResourceRegistry& registry, const std::string& name,
+                           Shader::ShaderType type, const std::string& text) {
+  common::ReferenceObject* resource = registry.getSharedResource(name.c_str(), UBER_SHADER_GROUP);
+  if (resource) {
+    auto* shader = dynamic_cast<Shader*>(resource);
+    if (!shader)
+      common::Log::write(common::Log::ENTRY_TYPE_ERROR,
+                         "Resource '%s' of group '%s' is not a shader.
+                         ",
+                         name.c_str(),
+                         UBER_SHADER_GROUP);
+    return shader;
+  }
+  Shader* shader = manager.createShader(name.c_str(), type);
+  if (!shader) return nullptr;
+  shader->setSource(text.c_str(), static_cast<unsigned>(text.size()), "main");
+  registry.addSharedResource(name.c_str(), shader, UBER_SHADER_GROUP);
+  shader->removeReference();
+  return shader;
 }
 
 }  // namespace
@@ -96,6 +144,96 @@ void Program::getUniform(const char* name, common::Vector4& value) const { getEn
 const char* Program::getShadingLanguageName(ShadingLanguage language) {
   const char* name = ElementDump::name(SHADING_LANGUAGE_NAMES, language);
   return *name ? name : "SHADING_LANGUAGE_NONE";
+}
+
+Program* Program::createUberShader(int diffuseMapUnit, int specularMapUnit, int emissionMapUnit, int normalMapUnit,
+                                   int reflectionMapUnit, int opacityMapUnit, bool useDiffuseMapAlpha, bool useParallax,
+                                   bool useSpotlight, bool useShadows, bool useCorrectLighting, bool useLeftHandedTbn) {
+  WorldManager* world = WorldManager::getDefaultWorldManager();
+  RenderManager* manager = world ? world->getRenderManager() : nullptr;
+  Program* program = manager ? manager->createProgram("UberShader:Program", SHADING_LANGUAGE_GLSL) : nullptr;
+  if (!program) return nullptr;
+  for (int which = DEFAULT_UNIFORM_MODEL_VIEW_MATRIX; which < NUM_DEFAULT_UNIFORMS; ++which)
+    program->setDefaultUniformName(static_cast<DefaultUniform>(which), UBER_SHADER_UNIFORM_NAMES[which]);
+
+  const bool normalMap = useCorrectLighting && normalMapUnit >= 0;
+  const UberShaderFeature features[] = {
+    {diffuseMapUnit >= 0, 'd',
+     "#define USE_DIFFUSE_MAP
+     ", " diffuseMap ", diffuseMapUnit},
+     {diffuseMapUnit >= 0 && useDiffuseMapAlpha, 'a',
+      "#define USE_DIFFUSE_MAP_ALPHA
+      ", nullptr, 0},
+      {specularMapUnit >= 0, 's',
+       "#define USE_SPECULAR_MAP
+       ", " specularMap ", specularMapUnit},
+       {emissionMapUnit >= 0, 'e',
+        "#define USE_EMISSION_MAP
+        ", " emissionMap ", emissionMapUnit},
+        {reflectionMapUnit >= 0, 'r',
+         "#define USE_REFLECTION_MAP
+         ", " reflectionMap ", reflectionMapUnit},
+         {opacityMapUnit >= 0, 'o',
+          "#define USE_OPACITY_MAP
+          ", " opacityMap ", opacityMapUnit},
+          {useShadows, 'b',
+           "#define USE_SHADOWS
+           ", nullptr, 0},
+           {useCorrectLighting, 0,
+            "#define USE_CORRECT_LIGHTING
+            ", nullptr, 0},
+            {normalMap, 'n',
+             "#define USE_NORMAL_MAP
+             ", " normalMap ", normalMapUnit},
+             {normalMap && useParallax, 'p',
+              "#define USE_PARALLAX
+              ", nullptr, 0},
+              {useCorrectLighting && useSpotlight, 'l',
+               "#define USE_SPOTLIGHT
+               ", nullptr, 0},
+               {!useCorrectLighting, 'f', nullptr, nullptr, 0},
+               {useLeftHandedTbn, 't',
+                "#define USE_LEFT_HANDED_TBN
+                ", nullptr, 0},
+               };
+  std::string defines;
+  std::string key;
+  for (const UberShaderFeature& feature : features) {
+    if (!feature.chosen) continue;
+    if (feature.define) defines += feature.define;
+    if (feature.letter) key += feature.letter;
+    if (feature.uniform) program->setUniform(feature.uniform, feature.unit);
+  }
+  if (key.empty()) {
+    program->removeReference();
+    return nullptr;
+  }
+  std::sort(key.begin(), key.end());
+  defines += "bool use_" + key + "() { return true; }\n#line 0\n";
+  return attachUberShaders(program, *manager, world->getResourceRegistry(), key, defines);
+}
+
+Program* Program::attachUberShaders(Program* program, RenderManager& manager, ResourceRegistry* registry,
+                                    const std::string& key, const std::string& defines) {
+  // Lock: the resource registry, from the first lookup to the second registration.
+  ResourceRegistry::LockedPtr locked = ResourceRegistry::getLockedPtr(registry);
+  Shader* vertex =
+      locked ? findOrCreateShader(manager, *locked, "UberShader:" + key + ":VertexShader", Shader::SHADER_TYPE_VERTEX,
+                                  UberShaderText::VERTEX_HEADER + defines + UberShaderText::VERTEX_BODY)
+             : nullptr;
+  Shader* fragment =
+      locked
+          ? findOrCreateShader(manager, *locked, "UberShader:" + key + ":FragmentShader", Shader::SHADER_TYPE_FRAGMENT,
+                               UberShaderText::FRAGMENT_HEADER + defines + UberShaderText::FRAGMENT_BODY)
+          : nullptr;
+  if (!vertex || !fragment) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "UberShader:%s: no shaders to share; no program.\n", key.c_str());
+    program->removeReference();
+    return nullptr;
+  }
+  program->setShader(Shader::SHADER_TYPE_VERTEX, vertex);
+  program->setShader(Shader::SHADER_TYPE_FRAGMENT, fragment);
+  return program;
 }
 
 void Program::print() {

@@ -15,6 +15,9 @@
 namespace orvane {
 namespace engine {
 
+class RenderManager;
+class ResourceRegistry;
+
 /// A render element under the default world manager's render manager. Holds one reference on each
 /// of its shaders, which are its child elements. Names are copied and keyed by their text.
 /// Lock order: the update lock, then the uniform lock.
@@ -82,6 +85,14 @@ class Program : public ComponentElement {
 
   static const char* getShadingLanguageName(ShadingLanguage language);
 
+  /// A new GLSL program "UberShader:Program" (one reference for the caller) for per-pixel lighting
+  /// with the chosen maps (a unit below 0: none) and features, or null when nothing is chosen or
+  /// there is no default world. Its two shaders are shared per feature key through group "Shaders"
+  /// of the default world's resource registry, under the registry's lock. Touches no OGRE object.
+  static Program* createUberShader(int diffuseMapUnit, int specularMapUnit, int emissionMapUnit, int normalMapUnit,
+                                   int reflectionMapUnit, int opacityMapUnit, bool useDiffuseMapAlpha, bool useParallax,
+                                   bool useSpotlight, bool useShadows, bool useCorrectLighting, bool useLeftHandedTbn);
+
   // ComponentElement
   /// The program, then each present shader in stage order.
   void print() override;
@@ -101,6 +112,9 @@ class Program : public ComponentElement {
   const IntegerUniforms& getIntegerUniforms() const { return m_integerUniforms; }
 
  private:
+  /// Sets the key's shared shaders on program, or releases it and returns null.
+  static Program* attachUberShaders(Program* program, RenderManager& manager, ResourceRegistry* registry,
+                                    const std::string& key, const std::string& defines);
   /// Under the update lock, then the uniform lock: map[key] = value and flag.
   template <class Map, class Key, class Value>
   void setEntry(Map& map, const Key& key, const Value& value, ProgramUpdateFlag flag) {

@@ -109,6 +109,8 @@ class RenderComponent : public Component {
   void setBoundsDirty(bool dirty);
   void clearBoundsDirty() { m_boundsDirty = false; }
   common::List<GeometrySet*>& getGeometrySetList() { return m_geometrySets; }
+  /// For subclasses that apply visibility themselves: the flag alone, without lock or bit.
+  void storeVisible(bool visible) { m_visible = visible; }
   /// For subclasses that flip the flag for one update.
   void setUsingSceneGraph(bool use) { m_useSceneGraph = use; }
   /// The highlight names and flags, in name order (a copy, taken under the highlight lock).

@@ -1,13 +1,16 @@
 // RenderManager - creation and release of the renderer and its back end, and the forwarding to the renderer.
 #include "Engine/Render/RenderManager.h"
 
+#include "Engine/Render/BackgroundComponent.h"
 #include "Engine/Render/BufferController.h"
 #include "Engine/Render/BufferListener.h"
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/ClipPlanesComponent.h"
 #include "Engine/Render/Ogre/OgreImage.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RendererImpl.h"
+#include "Engine/Render/TexturedRectangle.h"
 #include "Engine/World/ManagerTrace.h"
 #include "OVCommon/Log.h"
 
@@ -69,6 +72,24 @@ CameraComponent* RenderManager::createCameraComponent(const char* name, float as
 RenderComponent* RenderManager::createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType,
                                                       bool flag) {
   return m_renderer ? managed(m_renderer->createRenderComponent(name, techniqueType, flag)) : nullptr;
+}
+
+ClipPlanesComponent* RenderManager::createClipPlanesComponent(const char* name) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? managed(impl->createClipPlanesComponent(name)) : nullptr;
+}
+
+BackgroundComponent* RenderManager::createBackgroundComponent(const char* name) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? managed(impl->createBackgroundComponent(name)) : nullptr;
+}
+
+TexturedRectangle* RenderManager::createTexturedRectangle(const char* name, float width, float height,
+                                                          unsigned int textureWidth, unsigned int textureHeight,
+                                                          RenderBuffer* renderBuffer) {
+  RendererImpl* impl = getRendererImplForElements();
+  return impl ? managed(impl->createTexturedRectangle(name, width, height, textureWidth, textureHeight, renderBuffer))
+              : nullptr;
 }
 
 RendererImpl* RenderManager::getRendererImplForElements() const {

@@ -19,6 +19,8 @@ namespace engine {
 class AnimationManager;
 class Appearance;
 class AudioManager;
+class BackgroundComponent;
+class ClipPlanesComponent;
 class CameraComponent;
 class CollisionManager;
 class EventDispatcher;
@@ -31,6 +33,7 @@ class RenderCallbacks;
 class RenderComponent;
 class RenderPass;
 class RenderUpdater;
+class TexturedRectangle;
 
 /// The facade through which the rest of the system creates rendering objects and reaches the
 /// render thread. Everything forwards to the renderer and does nothing once it is gone (before
@@ -47,6 +50,12 @@ class RenderManager : public ComponentManager {
   // for the caller.
   CameraComponent* createCameraComponent(const char* name, float aspectRatio, float nearClip, float farClip);
   RenderComponent* createRenderComponent(const char* name, RenderTechnique::Type const& techniqueType, bool flag);
+  ClipPlanesComponent* createClipPlanesComponent(const char* name);
+  BackgroundComponent* createBackgroundComponent(const char* name);
+  /// Sizes in metres and pixels; the buffer (which may be null) is stored without a reference. With
+  /// the OGRE back end, a call off the render thread waits while the render thread builds it.
+  TexturedRectangle* createTexturedRectangle(const char* name, float width, float height, unsigned int textureWidth,
+                                             unsigned int textureHeight, RenderBuffer* renderBuffer);
   // Factories of render elements: the back end's object with one reference for the caller.
   Appearance* createAppearance(const char* name);
   RenderPass* createRenderPass(const char* name);

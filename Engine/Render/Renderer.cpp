@@ -15,7 +15,9 @@
 #include "Engine/Event/EventDispatcher.h"
 #include "Engine/Input/InputManager.h"
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/Render/BackgroundComponent.h"
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/ClipPlanesComponent.h"
 #include "Engine/Render/DefaultBufferController.h"
 #include "Engine/Render/DefaultRenderTechnique.h"
 #include "Engine/Render/FrameRateListener.h"
@@ -521,6 +523,8 @@ void Renderer::releaseResources() {
   UpdateOp::discardAll(m_updateQueue);
   m_currentOnscreenBuffer = nullptr;
   m_cameras.clear();
+  m_clipPlanes.clear();
+  m_backgrounds.clear();
   m_renderBuffers.clear();
   m_renderCallbacks.clear();
   {
@@ -575,13 +579,18 @@ void Renderer::removeRenderCallbacks(RenderCallbacks* callbacks) {
   UpdateOp::push(m_updateQueue, new RemoveRenderCallbacksOp(this, callbacks));
 }
 
-// Registration on the render thread. Light, clip-plane and background components register here
-// when those kinds exist; until then their types are ignored like any other.
+// Registration on the render thread.
 
 void Renderer::addComponentImmediately(Component* component) {
   switch (component->getType()) {
+    case Component::TYPE_BACKGROUND:
+      if (auto* background = dynamic_cast<BackgroundComponent*>(component)) addBackgroundComponent(background);
+      break;
     case Component::TYPE_CAMERA:
       if (auto* camera = dynamic_cast<CameraComponent*>(component)) addCameraComponent(camera);
+      break;
+    case Component::TYPE_CLIP_PLANES:
+      if (auto* planes = dynamic_cast<ClipPlanesComponent*>(component)) addClipPlanesComponent(planes);
       break;
     case Component::TYPE_RENDER:
       if (auto* renderComponent = dynamic_cast<RenderComponent*>(component)) addRenderComponent(renderComponent);
@@ -593,8 +602,14 @@ void Renderer::addComponentImmediately(Component* component) {
 
 void Renderer::removeComponentImmediately(Component* component) {
   switch (component->getType()) {
+    case Component::TYPE_BACKGROUND:
+      if (auto* background = dynamic_cast<BackgroundComponent*>(component)) removeBackgroundComponent(background);
+      break;
     case Component::TYPE_CAMERA:
       if (auto* camera = dynamic_cast<CameraComponent*>(component)) removeCameraComponent(camera);
+      break;
+    case Component::TYPE_CLIP_PLANES:
+      if (auto* planes = dynamic_cast<ClipPlanesComponent*>(component)) removeClipPlanesComponent(planes);
       break;
     case Component::TYPE_RENDER:
       if (auto* renderComponent = dynamic_cast<RenderComponent*>(component)) removeRenderComponent(renderComponent);
@@ -623,6 +638,28 @@ void Renderer::removeCameraComponent(CameraComponent* camera) {
     removeRenderBuffer(buffer);
   }
   m_cameras.remove(camera);
+}
+
+void Renderer::addClipPlanesComponent(ClipPlanesComponent* component) {
+  m_clipPlanes.insert(component);
+  if (m_rendererImpl) m_rendererImpl->addClipPlanesComponent(component);
+}
+
+void Renderer::removeClipPlanesComponent(ClipPlanesComponent* component) {
+  if (!m_clipPlanes.contains(component)) return;
+  if (m_rendererImpl) m_rendererImpl->removeClipPlanesComponent(component);
+  m_clipPlanes.remove(component);
+}
+
+void Renderer::addBackgroundComponent(BackgroundComponent* component) {
+  m_backgrounds.insert(component);
+  if (m_rendererImpl) m_rendererImpl->addBackgroundComponent(component);
+}
+
+void Renderer::removeBackgroundComponent(BackgroundComponent* component) {
+  if (!m_backgrounds.contains(component)) return;
+  if (m_rendererImpl) m_rendererImpl->removeBackgroundComponent(component);
+  m_backgrounds.remove(component);
 }
 
 void Renderer::addRenderComponent(RenderComponent* component) {

@@ -27,8 +27,10 @@ namespace engine {
 
 class AnimationManager;
 class AudioManager;
+class BackgroundComponent;
 class BufferController;
 class CameraComponent;
+class ClipPlanesComponent;
 class CollisionManager;
 class Component;
 class ComponentElement;
@@ -185,6 +187,10 @@ class Renderer {
   void removeCameraComponent(CameraComponent* camera);
   void addRenderComponent(RenderComponent* component);
   void removeRenderComponent(RenderComponent* component);
+  void addClipPlanesComponent(ClipPlanesComponent* component);
+  void removeClipPlanesComponent(ClipPlanesComponent* component);
+  void addBackgroundComponent(BackgroundComponent* component);
+  void removeBackgroundComponent(BackgroundComponent* component);
   void addToRenderTechnique(RenderComponent* component);
   void removeFromRenderTechnique(RenderComponent* component);
   void addRenderBuffer(RenderBuffer* buffer);
@@ -250,6 +256,8 @@ class Renderer {
   std::condition_variable m_stopCondition;
   UpdateOpQueue m_updateQueue;
   common::List<CameraComponent*> m_cameras;
+  common::List<ClipPlanesComponent*> m_clipPlanes;
+  common::List<BackgroundComponent*> m_backgrounds;
   common::List<RenderBuffer*> m_renderBuffers;
   common::List<FrameRateListener*> m_frameRateListeners;
   common::List<RenderCallbacks*> m_renderCallbacks;

@@ -2,9 +2,12 @@
 #include "Engine/Render/RendererImpl.h"
 
 #include "Engine/Render/Appearance.h"
+#include "Engine/Render/BackgroundComponent.h"
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/ClipPlanesComponent.h"
 #include "Engine/Render/GeometrySet.h"
 #include "Engine/Render/RenderComponent.h"
+#include "Engine/Render/TexturedRectangle.h"
 
 namespace orvane {
 namespace engine {
@@ -51,6 +54,13 @@ VertexBuffer* RendererImpl::createVertexBuffer() { return new VertexBuffer; }
 GeometrySet* RendererImpl::createGeometrySet(const char* name) { return new GeometrySet(name); }
 LightComponent* RendererImpl::createLightComponent(const char* name, LightComponent::LightType type) {
   return new LightComponent(name, type);
+}
+ClipPlanesComponent* RendererImpl::createClipPlanesComponent(const char* name) { return new ClipPlanesComponent(name); }
+BackgroundComponent* RendererImpl::createBackgroundComponent(const char* name) { return new BackgroundComponent(name); }
+TexturedRectangle* RendererImpl::createTexturedRectangle(const char* name, float width, float height,
+                                                         unsigned int textureWidth, unsigned int textureHeight,
+                                                         RenderBuffer* renderBuffer) {
+  return new TexturedRectangle(name, width, height, textureWidth, textureHeight, renderBuffer);
 }
 
 void RendererImpl::initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode,

@@ -23,6 +23,7 @@ class LightComponent;
 class RenderComponent;
 class RenderPass;
 class Renderer;
+class TexturedRectangle;
 
 /// Owned and deleted by the renderer. The factories make the generic objects and every other
 /// operation does nothing in the base (makeCurrent succeeds), so a world built on it keeps its
@@ -53,6 +54,12 @@ class RendererImpl {
   virtual VertexBuffer* createVertexBuffer();
   virtual GeometrySet* createGeometrySet(const char* name);
   virtual LightComponent* createLightComponent(const char* name, LightComponent::LightType type);
+  virtual ClipPlanesComponent* createClipPlanesComponent(const char* name);
+  virtual BackgroundComponent* createBackgroundComponent(const char* name);
+  /// A plain rectangle, which draws nothing.
+  virtual TexturedRectangle* createTexturedRectangle(const char* name, float width, float height,
+                                                     unsigned int textureWidth, unsigned int textureHeight,
+                                                     RenderBuffer* renderBuffer);
 
   virtual void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned long windowHandle,
                                   long windowParameter);

@@ -292,10 +292,8 @@ Ogre::RenderTarget* OgreRenderBuffer::prepareTarget() {
   if (m_bufferType == BUFFER_TYPE_WINDOW) return m_renderWindow;
   auto* textureData = dynamic_cast<OgreTextureData*>(m_textureData);
   if (!textureData) return nullptr;
-  // The texture first: the target belongs to it. A manual texture has its surfaces once made, but
-  // counts as loaded only after load().
-  Ogre::TexturePtr texture = textureData->getOgreTexture();
-  if (texture && !texture->isLoaded()) texture->load();
+  // The texture first: the target belongs to it.
+  textureData->getOgreTexture();
   m_textureRenderTarget = textureData->getOgreRenderTarget();
   if (!m_textureRenderTarget) {
     Log::write(Log::ENTRY_TYPE_ERROR, "OgreRenderBuffer: texture '%s' has no render target.\n",

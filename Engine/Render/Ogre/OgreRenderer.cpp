@@ -8,23 +8,26 @@
 #include <OgreOverlaySystem.h>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "Engine/Render/Ogre/OgreAppearance.h"
 #include "Engine/Render/Ogre/OgreCameraComponent.h"
 #include "Engine/Render/Ogre/OgreGeometry.h"
 #include "Engine/Render/Ogre/OgreGeometrySet.h"
 #include "Engine/Render/Ogre/OgreLightComponent.h"
-#include "Engine/Render/Ogre/OgreRenderComponent.h"
-#include "Engine/Render/Ogre/OgreRenderBuffer.h"
-#include "Engine/Render/Ogre/OgreAppearance.h"
 #include "Engine/Render/Ogre/OgreProgram.h"
+#include "Engine/Render/Ogre/OgreRenderBuffer.h"
+#include "Engine/Render/Ogre/OgreRenderComponent.h"
 #include "Engine/Render/Ogre/OgreRenderPass.h"
 #include "Engine/Render/Ogre/OgreShader.h"
 #include "Engine/Render/Ogre/OgreTextureData.h"
 #include "Engine/Render/Ogre/OgreTextureState.h"
+#include "Engine/Render/Ogre/OgreTexturedRectangle.h"
+#include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Renderer.h"
 #include "OVCommon/Error.h"
 #include "OVCommon/Log.h"
@@ -50,6 +53,17 @@ std::string getOgrePluginPath(const char* name) { return std::string(ORVANE_OGRE
 Ogre::StereoRenderSystem* getStereoRenderSystem(Ogre::Root* root) {
   return root ? dynamic_cast<Ogre::StereoRenderSystem*>(root->getRenderSystem()) : nullptr;
 }
+
+/// Runs a function once on the render thread.
+class BuildUpdater : public RenderUpdater {
+ public:
+  explicit BuildUpdater(std::function<void()> build) : m_build(std::move(build)) {}
+  // RenderUpdater
+  void update() override { m_build(); }
+
+ private:
+  std::function<void()> m_build;
+};
 
 }  // namespace
 
@@ -83,6 +97,25 @@ TextureState* OgreRenderer::createTextureState(const char* name, TextureState::T
 }
 TextureData* OgreRenderer::createTextureData(const char* name, TextureData::TextureUsage usage) {
   return new OgreTextureData(name, usage);
+}
+
+TexturedRectangle* OgreRenderer::createTexturedRectangle(const char* name, float width, float height,
+                                                         unsigned int textureWidth, unsigned int textureHeight,
+                                                         RenderBuffer* renderBuffer) {
+  TexturedRectangle* rectangle = nullptr;
+  auto build = [&] {
+    if (!m_root) return;
+    clearAllZombies();
+    rectangle = new OgreTexturedRectangle(m_root, name, width, height, textureWidth, textureHeight, renderBuffer);
+  };
+  if (isRenderThread()) {
+    build();
+  } else if (m_renderer) {
+    // Dropped unrun once the renderer is done: the caller then gets null.
+    BuildUpdater updater(build);
+    m_renderer->addRenderUpdater(&updater, true);
+  }
+  return rectangle;
 }
 
 // Start and shutdown.
@@ -190,9 +223,9 @@ CameraComponent* OgreRenderer::createCameraComponent(const char* name, float asp
 
 RenderBuffer* OgreRenderer::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
                                                int order) {
-  RenderBuffer* buffer = new OgreRenderBuffer(m_root, name, type, static_cast<unsigned>(width),
-                                              static_cast<unsigned>(height), m_explicit, m_windowHandle,
-                                              m_windowParameter, this, order);
+  RenderBuffer* buffer =
+      new OgreRenderBuffer(m_root, name, type, static_cast<unsigned>(width), static_cast<unsigned>(height), m_explicit,
+                           m_windowHandle, m_windowParameter, this, order);
   ensureWindowHandle(type, buffer);
   return buffer;
 }
@@ -283,6 +316,14 @@ void OgreRenderer::addZombieEntity(Ogre::Entity* entity) {
   addZombie(entity, m_zombieEntities, &OgreRenderer::destroyEntity);
 }
 
+void OgreRenderer::addZombieTexture(Ogre::TexturePtr texture) {
+  addZombie(texture, m_zombieTextures, &OgreRenderer::destroyTexture);
+}
+
+void OgreRenderer::addZombiePlane(Ogre::MovablePlane* plane) {
+  addZombie(plane, m_zombiePlanes, &OgreRenderer::destroyPlane);
+}
+
 void OgreRenderer::clearAllZombies() {
   std::vector<Ogre::MaterialPtr> materials;
   std::vector<Ogre::Camera*> cameras;
@@ -292,6 +333,8 @@ void OgreRenderer::clearAllZombies() {
   std::vector<Ogre::TexturePtr> textures;
   std::vector<Ogre::SceneNode*> nodes;
   std::vector<Ogre::Entity*> entities;
+  std::vector<Ogre::TexturePtr> plainTextures;
+  std::vector<Ogre::MovablePlane*> planes;
   {
     // Lock: zombie lock, for taking the lists only: OGRE is not called under it.
     std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
@@ -303,6 +346,8 @@ void OgreRenderer::clearAllZombies() {
     textures.swap(m_zombieRenderTextures);
     nodes.swap(m_zombieSceneNodes);
     entities.swap(m_zombieEntities);
+    plainTextures.swap(m_zombieTextures);
+    planes.swap(m_zombiePlanes);
   }
   for (const Ogre::MaterialPtr& material : materials) destroyMaterial(material);
   for (Ogre::Camera* camera : cameras) destroyCamera(camera);
@@ -312,6 +357,8 @@ void OgreRenderer::clearAllZombies() {
   for (const Ogre::TexturePtr& texture : textures) destroyRenderTexture(texture);
   for (Ogre::SceneNode* node : nodes) destroySceneNode(node);
   for (Ogre::Entity* entity : entities) destroyEntity(entity);
+  for (const Ogre::TexturePtr& texture : plainTextures) destroyTexture(texture);
+  for (Ogre::MovablePlane* plane : planes) destroyPlane(plane);
 }
 
 // Destroyers.
@@ -377,11 +424,27 @@ void OgreRenderer::destroyEntity(Ogre::Entity* entity) {
   m_sceneManager->destroyEntity(entity);
 }
 
+void OgreRenderer::destroyTexture(const Ogre::TexturePtr& texture) {
+  checkRenderThread();
+  Ogre::TextureManager::getSingleton().remove(texture->getName(), texture->getGroup());
+}
+
+void OgreRenderer::destroyPlane(Ogre::MovablePlane* plane) {
+  checkRenderThread();
+  if (plane->isAttached()) plane->detachFromParent();
+  delete plane;
+}
+
 // Linking components into the scene.
 
+Ogre::SceneNode* OgreRenderer::getComponentNode(RenderComponent* component) {
+  if (auto* ogreComponent = dynamic_cast<OgreRenderComponent*>(component)) return ogreComponent->getSceneNode();
+  if (auto* rectangle = dynamic_cast<OgreTexturedRectangle*>(component)) return rectangle->getSceneNode();
+  return nullptr;
+}
+
 void OgreRenderer::addRenderComponent(RenderComponent* component) {
-  auto* ogreComponent = dynamic_cast<OgreRenderComponent*>(component);
-  Ogre::SceneNode* node = ogreComponent ? ogreComponent->getSceneNode() : nullptr;
+  Ogre::SceneNode* node = getComponentNode(component);
   if (!node || !m_sceneManager) return;
   if (component->isRenderedInHudEnabled()) {
     if (m_overlay) m_overlay->add3D(node);
@@ -394,8 +457,7 @@ void OgreRenderer::addRenderComponent(RenderComponent* component) {
 }
 
 void OgreRenderer::removeRenderComponent(RenderComponent* component) {
-  auto* ogreComponent = dynamic_cast<OgreRenderComponent*>(component);
-  Ogre::SceneNode* node = ogreComponent ? ogreComponent->getSceneNode() : nullptr;
+  Ogre::SceneNode* node = getComponentNode(component);
   if (!node || !m_sceneManager) return;
   if (component->isRenderedInHudEnabled()) {
     if (m_overlay) m_overlay->remove3D(node);

@@ -41,7 +41,13 @@ class OgreRenderer : public RendererImpl {
   Geometry* createGeometry(const char* name, Geometry::PrimitiveType type, VertexBuffer* buffer) override;
   GeometrySet* createGeometrySet(const char* name) override;
   LightComponent* createLightComponent(const char* name, LightComponent::LightType type) override;
-  /// Links the component's node under the scene's root node, or into the HUD overlay.
+  /// An OgreTexturedRectangle, built on the render thread: a caller on another thread waits for it.
+  /// Objects given up before are destroyed first, so that a rectangle's names can be used again.
+  /// Null once OGRE is gone.
+  TexturedRectangle* createTexturedRectangle(const char* name, float width, float height, unsigned int textureWidth,
+                                             unsigned int textureHeight, RenderBuffer* renderBuffer) override;
+  /// Links the node of an OgreRenderComponent or OgreTexturedRectangle under the scene's root node,
+  /// or into the HUD overlay.
   void addRenderComponent(RenderComponent* component) override;
   void removeRenderComponent(RenderComponent* component) override;
   /// Shows a non-ambient light as its component says and links its node under the root node.
@@ -82,6 +88,9 @@ class OgreRenderer : public RendererImpl {
   void addZombieRenderTexture(Ogre::TexturePtr texture);
   void addZombieSceneNode(Ogre::SceneNode* node);
   void addZombieEntity(Ogre::Entity* entity);
+  /// A texture that is no render target.
+  void addZombieTexture(Ogre::TexturePtr texture);
+  void addZombiePlane(Ogre::MovablePlane* plane);
 
   // Destroyers, render thread only.
   /// Removes the techniques, then the material from the material manager.
@@ -100,8 +109,11 @@ class OgreRenderer : public RendererImpl {
   /// The node's entities, its child nodes and the node.
   void destroySceneNode(Ogre::SceneNode* node);
   void destroyEntity(Ogre::Entity* entity);
+  void destroyTexture(const Ogre::TexturePtr& texture);
+  /// Detaches and deletes a plane, which no scene manager owns.
+  void destroyPlane(Ogre::MovablePlane* plane);
   /// Destroys every zombie, list by list: materials, cameras, meshes, lights, render windows,
-  /// render textures, scene nodes.
+  /// render textures, scene nodes, entities, textures, planes.
   void clearAllZombies();
 
  private:
@@ -113,6 +125,8 @@ class OgreRenderer : public RendererImpl {
   /// After a window buffer is made: later buffers are created on its window.
   void ensureWindowHandle(RenderBuffer::BufferType type, RenderBuffer* buffer);
   void checkRenderThread() const;
+  /// The node that shows component, chosen by its class; null for others.
+  static Ogre::SceneNode* getComponentNode(RenderComponent* component);
 
   void createLog();
   void loadPlugins();
@@ -139,6 +153,8 @@ class OgreRenderer : public RendererImpl {
   std::vector<Ogre::TexturePtr> m_zombieRenderTextures;
   std::vector<Ogre::SceneNode*> m_zombieSceneNodes;
   std::vector<Ogre::Entity*> m_zombieEntities;
+  std::vector<Ogre::TexturePtr> m_zombieTextures;
+  std::vector<Ogre::MovablePlane*> m_zombiePlanes;
   /// OGRE's log, made before the root so that its console output stays off; outlives the root.
   Ogre::LogManager* m_logManager = nullptr;
   /// Overlays need it from OGRE 1.12 on; it goes before the root.

@@ -208,7 +208,10 @@ Ogre::TexturePtr OgreTextureData::getOgreTexture() {
 }
 
 Ogre::RenderTarget* OgreTextureData::getOgreRenderTarget() {
-  if (getTextureUsage() != TEXTURE_USAGE_RENDER_TARGET || !m_texture || !m_texture->isLoaded()) return nullptr;
+  if (getTextureUsage() != TEXTURE_USAGE_RENDER_TARGET || !m_texture) return nullptr;
+  // A manual texture has its surfaces from createManual on, yet counts as loaded only after load():
+  // the surfaces are asked for instead (made here when a resize freed them).
+  m_texture->createInternalResources();
   return m_texture->getBuffer(0, 0)->getRenderTarget(0);
 }
 
