@@ -53,10 +53,7 @@ Shader* findOrCreateShader(RenderManager& manager, ResourceRegistry& registry, c
   if (resource) {
     auto* shader = dynamic_cast<Shader*>(resource);
     if (!shader)
-      common::Log::write(common::Log::ENTRY_TYPE_ERROR,
-                         "Resource '%s' of group '%s' is not a shader.
-                         ",
-                         name.c_str(),
+      common::Log::write(common::Log::ENTRY_TYPE_ERROR, "Resource '%s' of group '%s' is not a shader.\n", name.c_str(),
                          UBER_SHADER_GROUP);
     return shader;
   }
@@ -158,44 +155,20 @@ Program* Program::createUberShader(int diffuseMapUnit, int specularMapUnit, int 
 
   const bool normalMap = useCorrectLighting && normalMapUnit >= 0;
   const UberShaderFeature features[] = {
-    {diffuseMapUnit >= 0, 'd',
-     "#define USE_DIFFUSE_MAP
-     ", " diffuseMap ", diffuseMapUnit},
-     {diffuseMapUnit >= 0 && useDiffuseMapAlpha, 'a',
-      "#define USE_DIFFUSE_MAP_ALPHA
-      ", nullptr, 0},
-      {specularMapUnit >= 0, 's',
-       "#define USE_SPECULAR_MAP
-       ", " specularMap ", specularMapUnit},
-       {emissionMapUnit >= 0, 'e',
-        "#define USE_EMISSION_MAP
-        ", " emissionMap ", emissionMapUnit},
-        {reflectionMapUnit >= 0, 'r',
-         "#define USE_REFLECTION_MAP
-         ", " reflectionMap ", reflectionMapUnit},
-         {opacityMapUnit >= 0, 'o',
-          "#define USE_OPACITY_MAP
-          ", " opacityMap ", opacityMapUnit},
-          {useShadows, 'b',
-           "#define USE_SHADOWS
-           ", nullptr, 0},
-           {useCorrectLighting, 0,
-            "#define USE_CORRECT_LIGHTING
-            ", nullptr, 0},
-            {normalMap, 'n',
-             "#define USE_NORMAL_MAP
-             ", " normalMap ", normalMapUnit},
-             {normalMap && useParallax, 'p',
-              "#define USE_PARALLAX
-              ", nullptr, 0},
-              {useCorrectLighting && useSpotlight, 'l',
-               "#define USE_SPOTLIGHT
-               ", nullptr, 0},
-               {!useCorrectLighting, 'f', nullptr, nullptr, 0},
-               {useLeftHandedTbn, 't',
-                "#define USE_LEFT_HANDED_TBN
-                ", nullptr, 0},
-               };
+      {diffuseMapUnit >= 0, 'd', "#define USE_DIFFUSE_MAP\n", "diffuseMap", diffuseMapUnit},
+      {diffuseMapUnit >= 0 && useDiffuseMapAlpha, 'a', "#define USE_DIFFUSE_MAP_ALPHA\n", nullptr, 0},
+      {specularMapUnit >= 0, 's', "#define USE_SPECULAR_MAP\n", "specularMap", specularMapUnit},
+      {emissionMapUnit >= 0, 'e', "#define USE_EMISSION_MAP\n", "emissionMap", emissionMapUnit},
+      {reflectionMapUnit >= 0, 'r', "#define USE_REFLECTION_MAP\n", "reflectionMap", reflectionMapUnit},
+      {opacityMapUnit >= 0, 'o', "#define USE_OPACITY_MAP\n", "opacityMap", opacityMapUnit},
+      {useShadows, 'b', "#define USE_SHADOWS\n", nullptr, 0},
+      {useCorrectLighting, 0, "#define USE_CORRECT_LIGHTING\n", nullptr, 0},
+      {normalMap, 'n', "#define USE_NORMAL_MAP\n", "normalMap", normalMapUnit},
+      {normalMap && useParallax, 'p', "#define USE_PARALLAX\n", nullptr, 0},
+      {useCorrectLighting && useSpotlight, 'l', "#define USE_SPOTLIGHT\n", nullptr, 0},
+      {!useCorrectLighting, 'f', nullptr, nullptr, 0},
+      {useLeftHandedTbn, 't', "#define USE_LEFT_HANDED_TBN\n", nullptr, 0},
+  };
   std::string defines;
   std::string key;
   for (const UberShaderFeature& feature : features) {

@@ -8,7 +8,9 @@
 
 #include "Engine/Render/Ogre/DefaultOgreRenderer.h"
 #include "Engine/Render/Ogre/OgreGeometry.h"
+#include "Engine/Render/Ogre/OgreHighlightPrograms.h"
 #include "Engine/Render/Ogre/OgreNodeTransform.h"
+#include "Engine/Render/Ogre/OgreUpdateGuard.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/Renderer.h"
 #include "OVCommon/Log.h"
@@ -19,6 +21,36 @@ namespace engine {
 using common::Log;
 
 int OgreRenderComponent::m_uniqueSceneNodeIdentifier = 0;
+
+namespace {
+
+const char* const OUTLINE = "Highlight/Outline";
+const char* const GRID = "Highlight/Grid";
+const char* const DOTS = "Highlight/Dots";
+const char* const GLOW = "Highlight/Glow";
+const char* const WIREFRAME = "Highlight/Wireframe";
+
+/// Highlight overlays are drawn after the normal geometry.
+const Ogre::uint8 HIGHLIGHT_RENDER_QUEUE = 90;
+
+Ogre::ColourValue toColour(const common::Vector4& colour) {
+  return Ogre::ColourValue(colour.x, colour.y, colour.z, colour.w);
+}
+
+/// The fragment uniform that carries a program-based highlight's colour; null for the others.
+const char* getColourUniform(const std::string& name) {
+  if (name == OUTLINE) return "outlineColor";
+  if (name == GRID) return "gridColor";
+  if (name == DOTS) return "dotColor";
+  return nullptr;
+}
+
+Ogre::Pass* getFirstPass(const Ogre::MaterialPtr& material) {
+  Ogre::Technique* technique = material && material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr;
+  return technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+}
+
+}  // namespace
 
 OgreRenderComponent::OgreRenderComponent(const char* name, RenderTechnique::Type const& type, bool useSceneGraph)
     : RenderComponent(name, type, useSceneGraph), m_sceneManager(DefaultOgreRenderer::getSceneManager()) {
@@ -123,7 +155,11 @@ void OgreRenderComponent::updateOgreSceneNode(const UpdateFlags& flags) {
       updateCurrentEntities();
     }
     if (flags[RENDER_UPDATE_FLAG_CURRENT_GEOMETRY_SET]) updateCurrentEntities();
-    // Highlights (bit 4) are drawn by the highlight overlays, which none are made for yet.
+    if (flags[RENDER_UPDATE_FLAG_HIGHLIGHT])
+      for (const auto& highlight : getHighlights()) {
+        OgreUpdateGuard::run(getName() + "/" + highlight.first,
+                             [&] { updateOgreHighlight(highlight.first.c_str(), highlight.second); });
+      }
   }
   if (flags[RENDER_UPDATE_FLAG_VISIBLE]) {
     m_sceneNode->setVisible(isVisible(), true);
@@ -203,6 +239,169 @@ void OgreRenderComponent::updateQueryFlag(Ogre::SceneNode* node, unsigned int fl
   for (Ogre::MovableObject* object : node->getAttachedObjects()) object->setQueryFlags(flags);
   for (Ogre::Node* child : node->getChildren())
     if (auto* childNode = dynamic_cast<Ogre::SceneNode*>(child)) updateQueryFlag(childNode, flags);
+}
+
+// Highlights, render thread under the scene-node lock.
+
+RenderComponent* OgreRenderComponent::getHighlightOverlay(const std::string& name) const {
+  auto found = m_highlightOverlays.find(name);
+  return found == m_highlightOverlays.end() ? nullptr : found->second;
+}
+
+void OgreRenderComponent::updateOgreHighlight(const char* name, bool active) {
+  if (!isVisible()) return;
+  const std::string highlight = name;
+  const std::string materialName = getName() + ":" + highlight;
+  auto known = m_highlightOverlays.find(highlight);
+  RenderComponent* overlay = nullptr;
+  if (known != m_highlightOverlays.end()) {
+    overlay = known->second;
+  } else {
+    findOrCreateHighlightMaterial(materialName, highlight);
+    overlay = createHighlightOverlay(highlight, materialName);
+    if (!overlay) return;
+  }
+  m_shownHighlightOverlays[highlight] = overlay;
+  overlay->setVisible(active);
+  // The map entry already holds active: the setter stored it before raising the bit.
+  refreshHighlightColour(materialName, highlight);
+}
+
+Ogre::MaterialPtr OgreRenderComponent::findOrCreateHighlightMaterial(const std::string& materialName,
+                                                                     const std::string& name) {
+  Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+  Ogre::MaterialPtr material =
+      materials.getByName(materialName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+  if (material) return material;
+  material = materials.create(materialName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+  Ogre::Pass* pass = getFirstPass(material);
+  if (name == OUTLINE)
+    addOutlineHighlight(pass);
+  else if (name == GRID)
+    addGridHighlight(pass);
+  else if (name == DOTS)
+    addDotsHighlight(pass);
+  else if (name == GLOW)
+    addGlowHighlight(pass);
+  else if (name == WIREFRAME)
+    addWireframeHighlight(pass);
+  else
+    Log::write(Log::ENTRY_TYPE_WARNING, "Unsupported highlight requested: %s.  Solid white will be used.",
+               name.c_str());
+  material->reload();
+  return material;
+}
+
+RenderComponent* OgreRenderComponent::createHighlightOverlay(const std::string& name, const std::string& materialName) {
+  if (!m_renderManager) return nullptr;
+  RenderComponent* overlay =
+      m_renderManager->createRenderComponent((getName() + "/" + name).c_str(), RenderTechnique::TYPE_DEFAULT, false);
+  auto* ogreOverlay = dynamic_cast<OgreRenderComponent*>(overlay);
+  if (!ogreOverlay) {
+    if (overlay) overlay->removeReference();
+    return nullptr;
+  }
+  m_shownHighlightOverlays[name] = overlay;
+  if (m_sceneNode) {
+    const std::string nodeName = m_sceneNode->getName() + "/" + materialName;
+    Ogre::SceneNode* node = m_sceneManager->hasSceneNode(nodeName) ? m_sceneManager->getSceneNode(nodeName)
+                                                                   : m_sceneManager->createSceneNode(nodeName);
+    createOverlayRecursive(m_sceneNode, node, materialName.c_str());
+    ogreOverlay->setSceneNode(node);
+    addSubComponent(overlay);
+  }
+  m_highlightOverlays[name] = overlay;
+  return overlay;
+}
+
+void OgreRenderComponent::refreshHighlightColour(const std::string& materialName, const std::string& name) {
+  Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
+      materialName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+  Ogre::Pass* pass = getFirstPass(material);
+  if (!pass) return;
+  const common::Vector4 colour = getHighlightColor();
+  if (const char* uniform = getColourUniform(name)) {
+    if (pass->hasFragmentProgram()) pass->getFragmentProgramParameters()->setNamedConstant(uniform, toColour(colour));
+  } else if (name == GLOW || name == WIREFRAME) {
+    pass->setSelfIllumination(colour.x, colour.y, colour.z);
+  }
+}
+
+void OgreRenderComponent::createOverlayRecursive(Ogre::SceneNode* source, Ogre::SceneNode* overlay,
+                                                 const char* materialName) {
+  overlay->setPosition(source->getPosition());
+  overlay->setOrientation(source->getOrientation());
+  overlay->setScale(source->getScale());
+  Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
+      materialName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+  for (Ogre::MovableObject* object : source->getAttachedObjects()) {
+    if (object->getMovableType() != Ogre::EntityFactory::FACTORY_TYPE_NAME) continue;
+    Ogre::Entity* clone = nullptr;
+    try {
+      clone = static_cast<Ogre::Entity*>(object)->clone(object->getName() + "/" + materialName);
+    } catch (const Ogre::Exception& exception) {
+      Log::write(Log::ENTRY_TYPE_WARNING, "Highlight '%s': entity '%s' left out: %s\n", materialName,
+                 object->getName().c_str(), exception.what());
+      continue;
+    }
+    if (material)
+      for (size_t i = 0; i < clone->getNumSubEntities(); ++i) clone->getSubEntity(i)->setMaterial(material);
+    clone->setRenderQueueGroup(HIGHLIGHT_RENDER_QUEUE);
+    overlay->attachObject(clone);
+  }
+  for (Ogre::Node* child : source->getChildren()) {
+    auto* childNode = dynamic_cast<Ogre::SceneNode*>(child);
+    if (!childNode) continue;
+    Ogre::SceneNode* mirror = m_sceneManager->createSceneNode(childNode->getName() + "/" + materialName);
+    overlay->addChild(mirror);
+    createOverlayRecursive(childNode, mirror, materialName);
+  }
+}
+
+// Highlight passes.
+
+void OgreRenderComponent::addOutlineHighlight(Ogre::Pass* pass) {
+  pass->setDepthWriteEnabled(false);
+  pass->setCullingMode(Ogre::CULL_ANTICLOCKWISE);
+  OgreHighlightPrograms::use(pass, "Outline Vertex")->setNamedConstant("outlineWidth", getHighlightWidth());
+  OgreHighlightPrograms::use(pass, "Outline Fragment")->setNamedConstant("outlineColor", toColour(getHighlightColor()));
+}
+
+void OgreRenderComponent::addGridHighlight(Ogre::Pass* pass) {
+  pass->setDepthWriteEnabled(false);
+  pass->setDepthBias(1000.0f, 0.0f);
+  pass->setSceneBlending(Ogre::SBT_ADD);
+  OgreHighlightPrograms::use(pass, "Grid Vertex");
+  Ogre::GpuProgramParametersSharedPtr parameters = OgreHighlightPrograms::use(pass, "Grid Fragment");
+  parameters->setNamedConstant("gridWidth", getHighlightWidth());
+  parameters->setNamedConstant("gridColor", toColour(getHighlightColor()));
+}
+
+void OgreRenderComponent::addDotsHighlight(Ogre::Pass* pass) {
+  pass->setDepthWriteEnabled(false);
+  pass->setDepthBias(1000.0f, 0.0f);
+  pass->setSceneBlending(Ogre::SBT_ADD);
+  OgreHighlightPrograms::use(pass, "Dots Vertex");
+  Ogre::GpuProgramParametersSharedPtr parameters = OgreHighlightPrograms::use(pass, "Dots Fragment");
+  parameters->setNamedConstant("dotWidth", getHighlightWidth());
+  parameters->setNamedConstant("dotColor", toColour(getHighlightColor()));
+}
+
+void OgreRenderComponent::addGlowHighlight(Ogre::Pass* pass) {
+  pass->setDepthWriteEnabled(false);
+  pass->setDepthBias(1000.0f, 0.0f);
+  pass->setSceneBlending(Ogre::SBT_ADD);
+  const common::Vector4 colour = getHighlightColor();
+  pass->setSelfIllumination(colour.x, colour.y, colour.z);
+  pass->setDiffuse(toColour(getHighlightDiffuse()));
+}
+
+void OgreRenderComponent::addWireframeHighlight(Ogre::Pass* pass) {
+  pass->setDepthWriteEnabled(false);
+  pass->setPolygonMode(Ogre::PM_WIREFRAME);
+  const common::Vector4 colour = getHighlightColor();
+  pass->setSelfIllumination(colour.x, colour.y, colour.z);
+  pass->setDiffuse(toColour(getHighlightDiffuse()));
 }
 
 // Bounds.

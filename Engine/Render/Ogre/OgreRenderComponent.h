@@ -48,17 +48,37 @@ class OgreRenderComponent : public RenderComponent {
   /// Numbers the nodes the components create: the name followed by this value, then incremented.
   static int m_uniqueSceneNodeIdentifier;
 
+  /// The overlay component of a highlight made on this component, or null.
+  RenderComponent* getHighlightOverlay(const std::string& name) const;
+
  protected:
   // Component
   void updateImpl(const UpdateFlags& flags) override;
   // RenderComponent
   bool calculateBounds(bool force, common::BoundingBox& bounds) override;
 
+  // Highlight passes, each configuring the pass it is given with this component's colours and width.
+  void addOutlineHighlight(Ogre::Pass* pass);
+  void addGridHighlight(Ogre::Pass* pass);
+  void addDotsHighlight(Ogre::Pass* pass);
+  void addGlowHighlight(Ogre::Pass* pass);
+  void addWireframeHighlight(Ogre::Pass* pass);
+
  private:
   using SetOp = AddRemoveOp<GeometrySet*>;
   using EntityList = std::vector<Ogre::Entity*>;
 
   void updateOgreSceneNode(const UpdateFlags& flags);
+  /// Shows or hides the overlay of a highlight, made on its first request while visible. Under the
+  /// scene-node lock, render thread.
+  void updateOgreHighlight(const char* name, bool active);
+  /// The highlight material of name, found or made and configured.
+  Ogre::MaterialPtr findOrCreateHighlightMaterial(const std::string& materialName, const std::string& name);
+  RenderComponent* createHighlightOverlay(const std::string& name, const std::string& materialName);
+  /// Refreshes the colour of the highlight's pass.
+  void refreshHighlightColour(const std::string& materialName, const std::string& name);
+  /// Mirrors source's tree under overlay with entity clones that use the material, in queue 90.
+  void createOverlayRecursive(Ogre::SceneNode* source, Ogre::SceneNode* overlay, const char* materialName);
   void applySetOps();
   void rebuildEntities(GeometrySet* set);
   void deleteEntities(GeometrySet* set);
