@@ -209,9 +209,9 @@ Ogre::TexturePtr OgreTextureData::getOgreTexture() {
 
 Ogre::RenderTarget* OgreTextureData::getOgreRenderTarget() {
   if (getTextureUsage() != TEXTURE_USAGE_RENDER_TARGET || !m_texture) return nullptr;
-  // A manual texture has its surfaces from createManual on, yet counts as loaded only after load():
-  // the surfaces are asked for instead (made here when a resize freed them).
-  m_texture->createInternalResources();
+  // A manual texture has its surfaces from createManual on, yet counts as loaded only after load(),
+  // which for it only marks it loaded: every later loaded check (the read-back too) then holds.
+  if (!m_texture->isLoaded()) m_texture->load();
   return m_texture->getBuffer(0, 0)->getRenderTarget(0);
 }
 
