@@ -50,6 +50,14 @@ class RecordingRendererImpl : public engine::RendererImpl {
   void addCameraComponent(engine::CameraComponent* component) override { record("addCameraComponent"); }
   void removeCameraComponent(engine::CameraComponent* component) override { record("removeCameraComponent"); }
   void setHeadPose(common::Matrix4 const& headPose) override { record("setHeadPose"); }
+  void addClipPlanesComponent(engine::ClipPlanesComponent* component) override { record("addClipPlanesComponent"); }
+  void removeClipPlanesComponent(engine::ClipPlanesComponent* component) override {
+    record("removeClipPlanesComponent");
+  }
+  void addBackgroundComponent(engine::BackgroundComponent* component) override { record("addBackgroundComponent"); }
+  void removeBackgroundComponent(engine::BackgroundComponent* component) override {
+    record("removeBackgroundComponent");
+  }
 
  private:
   void record(const char* operation, const engine::RenderBuffer* buffer = nullptr) {
