@@ -27,6 +27,7 @@
 #include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
+#include "OVCommon/Error.h"
 #include "OVCommon/testing/LogCapture.h"
 
 using ::orvane::testing::Ref;
@@ -525,6 +526,18 @@ TEST_F(OgreOverlayTest, ARectangleOverATextureBufferShowsWhatTheBufferRenders) {
   EXPECT_TRUE(isBlue(shown)) << shown;
   buffer->removeReference();
 }
+
+#if defined(ORVANE_CHECKS) && ORVANE_CHECKS
+TEST_F(OgreOverlayTest, TheCheckedBuildRefusesRectangleCallsOffTheRenderThread) {
+  Ref<TexturedRectangle> rectangle(manager()->createTexturedRectangle("OffThread", 1, 1, 2, 2, nullptr));
+  ASSERT_NE(rectangle, nullptr) << "made on the render thread for a caller on another";
+  const unsigned char pixels[16] = {};
+  EXPECT_THROW(rectangle->setVisible(false), common::AssertionFailure);
+  EXPECT_THROW(rectangle->setAlpha(0.5f), common::AssertionFailure);
+  EXPECT_THROW(rectangle->updateTextureData(pixels, TexturedRectangle::PIXEL_FORMAT_BGRA), common::AssertionFailure);
+  EXPECT_TRUE(m_log->contains("OgreTexturedRectangle: OGRE used off the render thread.")) << m_log->text();
+}
+#endif
 
 // The generated lighting programs.
 
