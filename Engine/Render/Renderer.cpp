@@ -19,6 +19,7 @@
 #include "Engine/Render/DefaultBufferController.h"
 #include "Engine/Render/DefaultRenderTechnique.h"
 #include "Engine/Render/FrameRateListener.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Render/RenderCallbacks.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderUpdater.h"
@@ -521,6 +522,7 @@ void Renderer::releaseResources() {
   UpdateOp::discardAll(m_updateQueue);
   m_currentOnscreenBuffer = nullptr;
   m_cameras.clear();
+  m_lights.clear();
   m_renderBuffers.clear();
   m_renderCallbacks.clear();
   {
@@ -575,13 +577,15 @@ void Renderer::removeRenderCallbacks(RenderCallbacks* callbacks) {
   UpdateOp::push(m_updateQueue, new RemoveRenderCallbacksOp(this, callbacks));
 }
 
-// Registration on the render thread. Light, clip-plane and background components register here
-// when those kinds exist; until then their types are ignored like any other.
+// Registration on the render thread.
 
 void Renderer::addComponentImmediately(Component* component) {
   switch (component->getType()) {
     case Component::TYPE_CAMERA:
       if (auto* camera = dynamic_cast<CameraComponent*>(component)) addCameraComponent(camera);
+      break;
+    case Component::TYPE_LIGHT:
+      if (auto* light = dynamic_cast<LightComponent*>(component)) addLightComponent(light);
       break;
     case Component::TYPE_RENDER:
       if (auto* renderComponent = dynamic_cast<RenderComponent*>(component)) addRenderComponent(renderComponent);
@@ -595,6 +599,9 @@ void Renderer::removeComponentImmediately(Component* component) {
   switch (component->getType()) {
     case Component::TYPE_CAMERA:
       if (auto* camera = dynamic_cast<CameraComponent*>(component)) removeCameraComponent(camera);
+      break;
+    case Component::TYPE_LIGHT:
+      if (auto* light = dynamic_cast<LightComponent*>(component)) removeLightComponent(light);
       break;
     case Component::TYPE_RENDER:
       if (auto* renderComponent = dynamic_cast<RenderComponent*>(component)) removeRenderComponent(renderComponent);
@@ -623,6 +630,18 @@ void Renderer::removeCameraComponent(CameraComponent* camera) {
     removeRenderBuffer(buffer);
   }
   m_cameras.remove(camera);
+}
+
+void Renderer::addLightComponent(LightComponent* light) {
+  m_lights.insert(light);
+  if (m_rendererImpl) m_rendererImpl->addLightComponent(light);
+}
+
+void Renderer::removeLightComponent(LightComponent* light) {
+  // Only a registered light: the back end's link is the one to undo.
+  if (!m_lights.contains(light)) return;
+  if (m_rendererImpl) m_rendererImpl->removeLightComponent(light);
+  m_lights.remove(light);
 }
 
 void Renderer::addRenderComponent(RenderComponent* component) {

@@ -35,6 +35,7 @@ class ComponentElement;
 class EventDispatcher;
 class FrameRateListener;
 class InputManager;
+class LightComponent;
 class PhysicsManager;
 class ProcessorManager;
 class RenderCallbacks;
@@ -183,6 +184,8 @@ class Renderer {
   void removeComponentImmediately(Component* component);
   void addCameraComponent(CameraComponent* camera);
   void removeCameraComponent(CameraComponent* camera);
+  void addLightComponent(LightComponent* light);
+  void removeLightComponent(LightComponent* light);
   void addRenderComponent(RenderComponent* component);
   void removeRenderComponent(RenderComponent* component);
   void addToRenderTechnique(RenderComponent* component);
@@ -250,6 +253,7 @@ class Renderer {
   std::condition_variable m_stopCondition;
   UpdateOpQueue m_updateQueue;
   common::List<CameraComponent*> m_cameras;
+  common::List<LightComponent*> m_lights;
   common::List<RenderBuffer*> m_renderBuffers;
   common::List<FrameRateListener*> m_frameRateListeners;
   common::List<RenderCallbacks*> m_renderCallbacks;
