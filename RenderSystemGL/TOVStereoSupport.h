@@ -18,6 +18,7 @@
 #include "OgreGLPrerequisites.h"
 #include "RenderSystemGL/DrawBufferRecorder.h"
 #include "RenderSystemGL/StereoRenderSystem.h"
+#include "RenderSystemGL/XWindowUtil.h"
 
 namespace Ogre {
 
@@ -92,6 +93,12 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     unsigned int width = 0, height = 0, colourDepth = 0;
     int left = 0, top = 0;
     window->getMetrics(width, height, colourDepth, left, top);
+    // OGRE's GLX window keeps the position it was asked for; the X server knows where it is.
+    void* display = nullptr;
+    unsigned long xWindow = 0;
+    window->getCustomAttribute("XDISPLAY", &display);
+    window->getCustomAttribute("WINDOW", &xWindow);
+    if (display && xWindow) XWindowUtil::getPosition(display, xWindow, left, top);
     if (mStereoWindow) mStereoWindow->move(left, top);
   }
   void setStereoWindow(RenderWindow* window, orvane::stereo::StereoWindow* stereoWindow) override {
@@ -228,12 +235,16 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     return found == mStereoWindows.end() ? nullptr : found->second;
   }
 
-  /// Both eyes of target without presenting it.
+  /// Both eyes of target without presenting it. The eyes are two passes over the viewports of one
+  /// target update, so the target's listeners hear one frame, not one per eye.
   void drawEyes(RenderTarget& target, const orvane::stereo::StereoWindow& stereoWindow) {
     std::vector<CameraState> cameras = saveCameras(target);
-    const orvane::stereo::StereoViewport* viewport = stereoWindow.getStereoViewport(0);
+    orvane::stereo::StereoViewport* viewport = stereoWindow.getStereoViewport(0);
+    applyClipDistances(cameras, viewport);
+    target._beginUpdate();
     drawEye(target, cameras, viewport, orvane::stereo::StereoFrustum::STEREO_EYE_LEFT);
     drawEye(target, cameras, viewport, orvane::stereo::StereoFrustum::STEREO_EYE_RIGHT);
+    target._endUpdate();
     restoreCameras(cameras);
   }
 
@@ -241,7 +252,8 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
                const orvane::stereo::StereoViewport* viewport, orvane::stereo::StereoFrustum::StereoEye eye) {
     // The eye's buffer belongs to the window's own context.
     this->_setRenderTarget(&target);
-    if (eye == orvane::stereo::StereoFrustum::STEREO_EYE_LEFT)
+    const bool left = eye == orvane::stereo::StereoFrustum::STEREO_EYE_LEFT;
+    if (left)
       selectLeftBufferOV();
     else
       selectRightBufferOV();
@@ -249,7 +261,17 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     if (getEyeMatrix(viewport, eye, MATRIX_TYPE_VIEW, eyeView) &&
         getEyeMatrix(viewport, eye, MATRIX_TYPE_PROJECTION, eyeProjection))
       applyEye(cameras, eyeView, eyeProjection);
-    target.update(false);
+    // The frame's statistics count the left eye's pass only.
+    target._updateAutoUpdatedViewports(left);
+  }
+
+  /// The eyes see as far as the camera drawn on top (the viewport of the highest z-order) does.
+  static void applyClipDistances(const std::vector<CameraState>& cameras, orvane::stereo::StereoViewport* viewport) {
+    if (cameras.empty() || !viewport) return;
+    const Camera* camera = cameras.back().camera;
+    orvane::stereo::StereoFrustum* frustum = viewport->getStereoFrustum();
+    frustum->setNearClipDistance(camera->getNearClipDistance());
+    frustum->setFarClipDistance(camera->getFarClipDistance());
   }
 
   /// The cameras of target's viewports, each once, with their own matrices.

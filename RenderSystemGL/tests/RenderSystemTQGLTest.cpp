@@ -58,6 +58,8 @@ class RenderSystemTQGLTest : public OgreRootFixture {
     m_window = createWindow("scene", WIDTH, HEIGHT);
     m_sceneManager = m_root->createSceneManager();
     m_camera = m_sceneManager->createCamera("camera");
+    // The eyes see as far as the camera does: OGRE's default near distance of 100 would hide the scene.
+    m_camera->setNearClipDistance(0.1f);
     m_cameraNode = m_sceneManager->getRootSceneNode()->createChildSceneNode();
     m_cameraNode->attachObject(m_camera);
     Ogre::Viewport* viewport = m_window->addViewport(m_camera);
@@ -303,6 +305,14 @@ TEST_F(RenderSystemTQGLTest, WindowMoveAndResizeReachTheStereoWindow) {
   unsigned width = 0, height = 0, depth = 0;
   int left = 0, top = 0;
   window->getMetrics(width, height, depth, left, top);
+  // OGRE's window keeps the position it was asked for: where the window is comes from the X server.
+  void* display = nullptr;
+  unsigned long xWindow = 0;
+  window->getCustomAttribute("XDISPLAY", &display);
+  window->getCustomAttribute("WINDOW", &xWindow);
+  ASSERT_TRUE(Ogre::XWindowUtil::getPosition(display, xWindow, left, top));
+  EXPECT_EQ(left, 30);
+  EXPECT_EQ(top, 40);
   m_renderSystem->onWindowResizeOV(window);
   m_renderSystem->onWindowMoveOV(window);
   int stereoLeft = -1, stereoTop = -1;

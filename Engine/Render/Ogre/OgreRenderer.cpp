@@ -7,24 +7,26 @@
 #include <OgreOverlayManager.h>
 #include <OgreOverlaySystem.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "Engine/Render/Ogre/OgreAppearance.h"
 #include "Engine/Render/Ogre/OgreCameraComponent.h"
 #include "Engine/Render/Ogre/OgreGeometry.h"
 #include "Engine/Render/Ogre/OgreGeometrySet.h"
 #include "Engine/Render/Ogre/OgreLightComponent.h"
-#include "Engine/Render/Ogre/OgreRenderComponent.h"
-#include "Engine/Render/Ogre/OgreRenderBuffer.h"
-#include "Engine/Render/Ogre/OgreAppearance.h"
 #include "Engine/Render/Ogre/OgreProgram.h"
+#include "Engine/Render/Ogre/OgreRenderBuffer.h"
+#include "Engine/Render/Ogre/OgreRenderComponent.h"
 #include "Engine/Render/Ogre/OgreRenderPass.h"
 #include "Engine/Render/Ogre/OgreShader.h"
 #include "Engine/Render/Ogre/OgreTextureData.h"
 #include "Engine/Render/Ogre/OgreTextureState.h"
+#include "Engine/Render/Ogre/OgreWindowEventListener.h"
 #include "Engine/Render/Renderer.h"
 #include "OVCommon/Error.h"
 #include "OVCommon/Log.h"
@@ -148,6 +150,7 @@ void OgreRenderer::createSceneManagerAndOverlay() {
 void OgreRenderer::destroyRenderer() {
   // Also after a start that failed half-way: whatever was made goes.
   if (m_root) {
+    releaseLinks();
     clearAllZombies();
     if (m_sceneManager) {
       m_root->destroySceneManager(m_sceneManager);
@@ -181,6 +184,48 @@ void OgreRenderer::destroyRoot() {
   m_logManager = nullptr;
 }
 
+// Linked elements.
+
+void OgreRenderer::addLink(OgreBackEndLink* link) { m_links.push_back(link); }
+
+void OgreRenderer::removeLink(OgreBackEndLink* link) {
+  m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
+void OgreRenderer::releaseLinks() {
+  // Lock: link lock; an element's destructor on another thread waits until its link is released.
+  std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+  std::vector<OgreBackEndLink*> links;
+  links.swap(m_links);
+  for (OgreBackEndLink* link : links) {
+    link->m_backEnd = nullptr;
+    if (link->m_release) link->m_release();
+  }
+}
+
+bool OgreRenderer::isRenderSystemReady() { return Ogre::HardwareBufferManager::getSingletonPtr() != nullptr; }
+
+void OgreRenderer::notifyRenderSystemReady() {
+  if (m_renderSystemReady || !isRenderSystemReady()) return;
+  m_renderSystemReady = true;
+  // Lock: link lock (recursive: a replayed set-up may link new elements, which join the next stage).
+  std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+  for (int stage = 0; stage < OgreBackEndLink::NUM_READY_STAGES; ++stage) {
+    const std::vector<OgreBackEndLink*> links = m_links;
+    for (OgreBackEndLink* link : links) {
+      // A link that went meanwhile is no longer listed.
+      if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) continue;
+      if (link->m_stage == stage && link->m_ready) link->m_ready();
+    }
+  }
+}
+
+void OgreRenderer::startFrame(Renderer* renderer) {
+  notifyRenderSystemReady();
+  // Moves, resizes and closing of the windows reach their listeners before the frame is drawn.
+  OgreWindowEventListener::pumpWindowEvents();
+}
+
 // Factories.
 
 CameraComponent* OgreRenderer::createCameraComponent(const char* name, float aspectRatio, float nearClip,
@@ -190,9 +235,9 @@ CameraComponent* OgreRenderer::createCameraComponent(const char* name, float asp
 
 RenderBuffer* OgreRenderer::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height,
                                                int order) {
-  RenderBuffer* buffer = new OgreRenderBuffer(m_root, name, type, static_cast<unsigned>(width),
-                                              static_cast<unsigned>(height), m_explicit, m_windowHandle,
-                                              m_windowParameter, this, order);
+  RenderBuffer* buffer =
+      new OgreRenderBuffer(m_root, name, type, static_cast<unsigned>(width), static_cast<unsigned>(height), m_explicit,
+                           m_windowHandle, m_windowParameter, this, order);
   ensureWindowHandle(type, buffer);
   return buffer;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/RendererImpl.h"
 #include "OVCommon/Mutex.h"
 
@@ -61,8 +62,12 @@ class OgreRenderer : public RendererImpl {
   /// and the shown overlay "DefaultHud".
   void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned long windowHandle,
                           long windowParameter) override;
-  /// Clears the zombies and shuts OGRE down; end of the render thread.
+  /// Tells the linked elements to forget their OGRE objects, clears the zombies and shuts OGRE
+  /// down; end of the render thread.
   void destroyRenderer() override;
+  /// Once the render system has its first window (and with it the GL context and the buffer
+  /// managers), the linked elements make what they had to leave.
+  void startFrame(Renderer* renderer) override;
   void saveContext() override;
   void restoreContext() override;
   /// For a window buffer: renders every auto-updated OGRE target once, then clears the zombies.
@@ -103,8 +108,17 @@ class OgreRenderer : public RendererImpl {
   /// Destroys every zombie, list by list: materials, cameras, meshes, lights, render windows,
   /// render textures, scene nodes.
   void clearAllZombies();
+  /// Render thread: whether the render system can make GL objects (it has had a window).
+  static bool isRenderSystemReady();
+  /// Render thread: replays the linked elements' deferred set-up once the render system is ready.
+  void notifyRenderSystemReady();
 
  private:
+  friend class OgreBackEndLink;
+  /// Under the link lock.
+  void addLink(OgreBackEndLink* link);
+  void removeLink(OgreBackEndLink* link);
+  void releaseLinks();
   /// Destroys object at once on the render thread (while OGRE runs), else appends it to zombies
   /// under the zombie lock.
   template <class T, class Destroy>
@@ -139,6 +153,9 @@ class OgreRenderer : public RendererImpl {
   std::vector<Ogre::TexturePtr> m_zombieRenderTextures;
   std::vector<Ogre::SceneNode*> m_zombieSceneNodes;
   std::vector<Ogre::Entity*> m_zombieEntities;
+  /// Guarded by OgreBackEndLink's lock.
+  std::vector<OgreBackEndLink*> m_links;
+  bool m_renderSystemReady = false;
   /// OGRE's log, made before the root so that its console output stays off; outlives the root.
   Ogre::LogManager* m_logManager = nullptr;
   /// Overlays need it from OGRE 1.12 on; it goes before the root.
