@@ -347,7 +347,7 @@ void Renderer::runRenderUpdaters() {
     m_runningUpdaters.swap(m_pendingUpdaters);
   }
   for (const std::shared_ptr<PendingUpdater>& record : m_runningUpdaters) {
-    record->updater->update();
+    runRenderUpdater(*record->updater);
     if (!record->wait) continue;
     // Lock: updater lock.
     std::lock_guard<std::mutex> updaterLock(m_updaterLock);
@@ -355,6 +355,15 @@ void Renderer::runRenderUpdaters() {
     m_updaterCondition.notify_all();
   }
   m_runningUpdaters.clear();
+}
+
+void Renderer::runRenderUpdater(RenderUpdater& updater) {
+  // A failing job is logged and the frame goes on: the other jobs, and their waiters, still run.
+  try {
+    updater.update();
+  } catch (const std::exception& exception) {
+    Log::write(Log::ENTRY_TYPE_ERROR, "Render updater failed: %s\n", exception.what());
+  }
 }
 
 void Renderer::processFrameRateListeners() {
@@ -423,7 +432,7 @@ void Renderer::addRenderUpdater(RenderUpdater* updater, bool wait) {
   // Without a loop to come (shut down, or never initialised) a waiting caller would wait forever.
   if (m_done || !m_initialized) return;
   if (isCurrentThreadRenderer()) {
-    updater->update();
+    runRenderUpdater(*updater);
     return;
   }
   auto record = std::make_shared<PendingUpdater>(PendingUpdater{updater, wait});

@@ -167,6 +167,8 @@ class Renderer {
 
   void processUpdateQueue();
   void runRenderUpdaters();
+  /// Runs one job; a standard exception escaping it is logged, not passed on.
+  void runRenderUpdater(RenderUpdater& updater);
   void processFrameRateListeners();
   CameraComponent* getCurrentScreenCamera() const;
 

@@ -26,6 +26,7 @@
 #include "Engine/Render/Ogre/OgreShader.h"
 #include "Engine/Render/Ogre/OgreTextureData.h"
 #include "Engine/Render/Ogre/OgreTextureState.h"
+#include "Engine/Render/Ogre/OgreUpdateGuard.h"
 #include "Engine/Render/Ogre/OgreWindowEventListener.h"
 #include "Engine/Render/Renderer.h"
 #include "OVCommon/Error.h"
@@ -251,7 +252,8 @@ void OgreRenderer::ensureWindowHandle(RenderBuffer::BufferType type, RenderBuffe
 }
 
 bool OgreRenderer::makeCurrent(Renderer* renderer, RenderBuffer* buffer) {
-  if (auto* ogreBuffer = dynamic_cast<OgreRenderBuffer*>(buffer)) ogreBuffer->updateCameraViewport();
+  if (auto* ogreBuffer = dynamic_cast<OgreRenderBuffer*>(buffer))
+    OgreUpdateGuard::run(buffer->getName(), [ogreBuffer] { ogreBuffer->updateCameraViewport(); });
   return true;
 }
 
@@ -267,8 +269,9 @@ void OgreRenderer::restoreContext() {
 
 void OgreRenderer::renderScene(Renderer* renderer, RenderBuffer* buffer) {
   if (!m_root || buffer->getType() != RenderBuffer::BUFFER_TYPE_WINDOW) return;
-  // Every auto-updated target once: windows, both eyes of each, and render textures.
-  m_root->renderOneFrame();
+  // Every auto-updated target once: windows, both eyes of each, and render textures. A failing
+  // frame is logged with the buffer's name; the zombies still go.
+  OgreUpdateGuard::run(buffer->getName(), [this] { m_root->renderOneFrame(); });
   clearAllZombies();
 }
 
