@@ -6,6 +6,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreViewport.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -206,6 +207,13 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     return result;
   }
 
+  static bool isFinite(const Matrix4& matrix) {
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column)
+        if (!std::isfinite(matrix[row][column])) return false;
+    return true;
+  }
+
   /// False, leaving matrix unchanged, without a viewport or where its frustum has nothing to look
   /// through.
   static bool getEyeMatrix(const orvane::stereo::StereoViewport* viewport, orvane::stereo::StereoFrustum::StereoEye eye,
@@ -258,9 +266,13 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     else
       selectRightBufferOV();
     Matrix4 eyeView, eyeProjection;
+    // OGRE asserts on matrices that are not finite: such an eye draws through the camera's own.
     if (getEyeMatrix(viewport, eye, MATRIX_TYPE_VIEW, eyeView) &&
-        getEyeMatrix(viewport, eye, MATRIX_TYPE_PROJECTION, eyeProjection))
+        getEyeMatrix(viewport, eye, MATRIX_TYPE_PROJECTION, eyeProjection) && isFinite(eyeView) &&
+        isFinite(eyeProjection))
       applyEye(cameras, eyeView, eyeProjection);
+    else
+      restoreCameras(cameras);
     // The frame's statistics count the left eye's pass only.
     target._updateAutoUpdatedViewports(left);
   }

@@ -164,7 +164,8 @@ void OgreCameraComponent::pushStereoValues(const UpdateFlags& flags) {
   if (flags.test(CAMERA_UPDATE_FLAG_PUPILLARY_DISTANCE))
     m_stereoFrustum->setInterPupillaryDistance(getPupillaryDistance(), stereo::Unit::TYPE_METRES);
   if (flags.test(CAMERA_UPDATE_FLAG_STEREO_LEVEL)) m_stereoFrustum->setStereoLevel(getStereoLevel());
-  if (flags.test(CAMERA_UPDATE_FLAG_HEAD_POSE))
+  OgreRenderer* backEnd = m_backEndLink.getBackEnd();
+  if (flags.test(CAMERA_UPDATE_FLAG_HEAD_POSE) && backEnd && backEnd->acceptHeadPose(refreshHeadPose()))
     m_stereoFrustum->setHeadPose(refreshHeadPose(), stereo::Unit::TYPE_METRES);
   if (flags.test(CAMERA_UPDATE_FLAG_HEAD_ROTATION_ENABLED))
     m_stereoFrustum->setHeadRotationEnabled(isHeadRotationEnabled());

@@ -8,6 +8,7 @@
 #include <OgreOverlaySystem.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -275,9 +276,21 @@ void OgreRenderer::renderScene(Renderer* renderer, RenderBuffer* buffer) {
   clearAllZombies();
 }
 
+bool OgreRenderer::acceptHeadPose(common::Matrix4 const& headPose) {
+  bool finite = true;
+  for (size_t row = 0; row < 4; ++row)
+    for (size_t column = 0; column < 4; ++column) finite = finite && std::isfinite(headPose[row][column]);
+  if (!finite && !m_headPoseRefused)
+    Log::write(Log::ENTRY_TYPE_WARNING,
+               "OgreRenderer: a head pose that is not finite is refused; the last good "
+               "pose stays.\n");
+  m_headPoseRefused = !finite;
+  return finite;
+}
+
 void OgreRenderer::setHeadPose(common::Matrix4 const& headPose) {
   Ogre::StereoRenderSystem* stereo = getStereoRenderSystem(m_root);
-  if (!stereo) return;
+  if (!stereo || !acceptHeadPose(headPose)) return;
   Ogre::Matrix4 pose;
   for (size_t row = 0; row < 4; ++row)
     for (size_t column = 0; column < 4; ++column) pose[row][column] = headPose[row][column];

@@ -72,7 +72,11 @@ class OgreRenderer : public RendererImpl {
   void restoreContext() override;
   /// For a window buffer: renders every auto-updated OGRE target once, then clears the zombies.
   void renderScene(Renderer* renderer, RenderBuffer* buffer) override;
+  /// A pose with a value that is not finite is refused (the frustum keeps the last good one).
   void setHeadPose(common::Matrix4 const& headPose) override;
+  /// Render thread: false for a pose with a value that is not finite, logged once until a good pose
+  /// comes again. The camera's own path to the frustum asks the same.
+  bool acceptHeadPose(common::Matrix4 const& headPose);
 
   /// Null before initializeRenderer and after destroyRenderer.
   Ogre::Root* getRoot() const { return m_root; }
@@ -156,6 +160,7 @@ class OgreRenderer : public RendererImpl {
   /// Guarded by OgreBackEndLink's lock.
   std::vector<OgreBackEndLink*> m_links;
   bool m_renderSystemReady = false;
+  bool m_headPoseRefused = false;
   /// OGRE's log, made before the root so that its console output stays off; outlives the root.
   Ogre::LogManager* m_logManager = nullptr;
   /// Overlays need it from OGRE 1.12 on; it goes before the root.

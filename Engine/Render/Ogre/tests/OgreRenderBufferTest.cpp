@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -669,6 +670,32 @@ TEST_F(OgreRenderBufferTest, TheTrackedHeadPoseReachesTheFrustumEveryFrame) {
   s_world->removeWorldObject(headObject);
   headObject->removeReference();
   head->removeReference();
+  waitForFrames();
+}
+
+TEST_F(OgreRenderBufferTest, AHeadPoseThatIsNotFiniteIsRefusedAndTheLastGoodOneStays) {
+  window();
+  stereo::StereoFrustum* frustum = s_camera->getStereoFrustum();
+  ASSERT_NE(frustum, nullptr);
+  orvane::testing::LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Matrix4 rotated = translation(0.0f, 0.0f, 0.6f);
+  rotated[0][1] = -inf;
+  for (const Matrix4& bad : {translation(nan, 0.0f, 0.6f), rotated, translation(0.0f, inf, 0.6f)}) {
+    s_camera->setHeadPose(bad);
+    waitForFrames();
+    Matrix4 pose;
+    onRenderThread([&] { pose = frustum->getHeadPose(); });
+    EXPECT_EQ(pose, translation(0.0f, 0.0f, 0.6f)) << "the last good pose";
+    EXPECT_EQ(captureEyes().size(), 2u) << "frames go on";
+  }
+  const std::string entry = "OgreRenderer: a head pose that is not finite is refused";
+  const std::string text = log.text();
+  const size_t first = text.find(entry);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(entry, first + 1), std::string::npos) << "one entry for the run of bad poses: " << text;
+  s_camera->setHeadPose(translation(0.0f, 0.0f, 0.6f));
   waitForFrames();
 }
 
