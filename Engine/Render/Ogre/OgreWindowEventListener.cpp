@@ -85,9 +85,11 @@ void OgreWindowEventListener::checkRectangle() {
   bool changed = false;
   XEvent event;
   while (XCheckWindowEvent(display, m_xWindow, StructureNotifyMask, &event)) {
-    // A window gone from the X server has no rectangle to read.
+    // A window gone from the X server has no rectangle to read, and OGRE must not draw into it.
     if (event.type == DestroyNotify) {
       m_closed = true;
+      m_window->setActive(false);
+      Log::write(Log::ENTRY_TYPE_WARNING, "Render window '%s' was closed.\n", m_window->getName().c_str());
       return;
     }
     changed = changed || event.type == ConfigureNotify;
