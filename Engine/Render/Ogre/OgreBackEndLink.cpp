@@ -15,6 +15,11 @@ std::recursive_mutex& OgreBackEndLink::getLock() {
   return lock;
 }
 
+std::condition_variable_any& OgreBackEndLink::getReadyDone() {
+  static std::condition_variable_any readyDone;
+  return readyDone;
+}
+
 void OgreBackEndLink::attach(OgreRenderer* backEnd, std::function<void()> release, std::function<void()> ready,
                              ReadyStage stage) {
   if (!backEnd) return;
@@ -28,8 +33,10 @@ void OgreBackEndLink::attach(OgreRenderer* backEnd, std::function<void()> releas
 }
 
 void OgreBackEndLink::detach(const std::function<void(OgreRenderer&)>& giveUp) {
-  // Lock: link lock; the back end's shutdown releases the links under it.
-  std::lock_guard<std::recursive_mutex> linkLock(getLock());
+  // Lock: link lock; the back end's shutdown releases the links under it. A ready call on the
+  // render thread uses the element: its destruction waits until the call is over.
+  std::unique_lock<std::recursive_mutex> linkLock(getLock());
+  getReadyDone().wait(linkLock, [this] { return !m_readyRunning; });
   OgreRenderer* backEnd = m_backEnd.exchange(nullptr);
   if (!backEnd) return;
   backEnd->removeLink(this);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -16,6 +17,8 @@ class OgreRenderer;
 /// destructor touches nothing of OGRE. The back end also tells each element once the render system
 /// has its first window, so that OGRE parts that need a GL context can be made after all. One
 /// process-wide lock guards every link, so OGRE cannot go while an element gives its objects up.
+/// The back end calls an element's ready without that lock (the element then takes its own locks);
+/// the element's destructor waits until the call is over.
 class OgreBackEndLink {
  public:
   /// When the back end replays its elements: their own OGRE objects first, then what is made of them.
@@ -40,6 +43,8 @@ class OgreBackEndLink {
 
   /// The lock of every link and of the back ends' link lists.
   static std::recursive_mutex& getLock();
+  /// Signalled, under the lock, when a ready call is over.
+  static std::condition_variable_any& getReadyDone();
 
  private:
   friend class OgreRenderer;
@@ -48,6 +53,8 @@ class OgreBackEndLink {
   std::function<void()> m_release;
   std::function<void()> m_ready;
   ReadyStage m_stage = READY_STAGE_OWN_OBJECTS;
+  /// The back end is calling ready; guarded by the lock.
+  bool m_readyRunning = false;
 };
 
 }  // namespace engine

@@ -210,16 +210,35 @@ bool OgreRenderer::isRenderSystemReady() { return Ogre::HardwareBufferManager::g
 void OgreRenderer::notifyRenderSystemReady() {
   if (m_renderSystemReady || !isRenderSystemReady()) return;
   m_renderSystemReady = true;
-  // Lock: link lock (recursive: a replayed set-up may link new elements, which join the next stage).
-  std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
   for (int stage = 0; stage < OgreBackEndLink::NUM_READY_STAGES; ++stage) {
-    const std::vector<OgreBackEndLink*> links = m_links;
-    for (OgreBackEndLink* link : links) {
-      // A link that went meanwhile is no longer listed.
-      if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) continue;
-      if (link->m_stage == stage && link->m_ready) link->m_ready();
+    std::vector<OgreBackEndLink*> links;
+    {
+      // Lock: link lock, for the list only.
+      std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+      links = m_links;
     }
+    for (OgreBackEndLink* link : links) callReady(link, static_cast<OgreBackEndLink::ReadyStage>(stage));
   }
+}
+
+void OgreRenderer::callReady(OgreBackEndLink* link, OgreBackEndLink::ReadyStage stage) {
+  {
+    // Lock: link lock. A link that went meanwhile is no longer listed; one that is cannot go
+    // until its ready call is over.
+    std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) return;
+    if (link->m_stage != stage || !link->m_ready) return;
+    link->m_readyRunning = true;
+  }
+  // Without the link lock: the element takes its own locks. A failure is logged, and the link is
+  // released either way.
+  OgreUpdateGuard::run("deferred OGRE set-up", [link] { link->m_ready(); });
+  {
+    // Lock: link lock.
+    std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+    link->m_readyRunning = false;
+  }
+  OgreBackEndLink::getReadyDone().notify_all();
 }
 
 void OgreRenderer::startFrame(Renderer* renderer) {

@@ -123,6 +123,8 @@ class OgreRenderer : public RendererImpl {
   void addLink(OgreBackEndLink* link);
   void removeLink(OgreBackEndLink* link);
   void releaseLinks();
+  /// Render thread: link's ready call when it belongs to stage.
+  void callReady(OgreBackEndLink* link, OgreBackEndLink::ReadyStage stage);
   /// Destroys object at once on the render thread (while OGRE runs), else appends it to zombies
   /// under the zombie lock.
   template <class T, class Destroy>
