@@ -9,6 +9,7 @@
 #include "OVStereo/StereoViewport.h"
 #include "OVStereo/StereoWindow.h"
 #include "RenderSystemGL/StereoRenderSystem.h"
+#include "RenderSystemGL/XWindowUtil.h"
 #include "RenderSystemGL/tests/GLXCurrentContext.h"
 #include "RenderSystemGL/tests/OgreRootFixture.h"
 
