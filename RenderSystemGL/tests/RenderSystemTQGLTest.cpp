@@ -3,6 +3,7 @@
 #include <OgrePlugin.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "OVStereo/StereoLeftRightDetect.h"
@@ -268,6 +269,17 @@ TEST_F(RenderSystemTQGLTest, EyePassesDrawTheSceneAsTheCameraSeesIt) {
       EXPECT_NEAR(pixel.g, entry.colour.g, 0.02f) << x;
       EXPECT_NEAR(pixel.b, entry.colour.b, 0.02f) << x;
     }
+  }
+}
+
+TEST_F(RenderSystemTQGLTest, TheEyesTakeTheClipDistancesOfTheCameraTheyDraw) {
+  createScene();
+  for (const auto& clip : {std::pair<float, float>(0.5f, 700.0f), std::pair<float, float>(0.05f, 20.0f)}) {
+    m_camera->setNearClipDistance(clip.first);
+    m_camera->setFarClipDistance(clip.second);
+    ASSERT_TRUE(m_root->renderOneFrame());
+    EXPECT_FLOAT_EQ(getFrustum(m_window)->getNearClipDistance(), clip.first);
+    EXPECT_FLOAT_EQ(getFrustum(m_window)->getFarClipDistance(), clip.second);
   }
 }
 
