@@ -6,6 +6,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreViewport.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "OgreGLPrerequisites.h"
 #include "RenderSystemGL/DrawBufferRecorder.h"
 #include "RenderSystemGL/StereoRenderSystem.h"
+#include "RenderSystemGL/XWindowUtil.h"
 
 namespace Ogre {
 
@@ -92,6 +94,12 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     unsigned int width = 0, height = 0, colourDepth = 0;
     int left = 0, top = 0;
     window->getMetrics(width, height, colourDepth, left, top);
+    // OGRE's GLX window keeps the position it was asked for; the X server knows where it is.
+    void* display = nullptr;
+    unsigned long xWindow = 0;
+    window->getCustomAttribute("XDISPLAY", &display);
+    window->getCustomAttribute("WINDOW", &xWindow);
+    if (display && xWindow) XWindowUtil::getPosition(display, xWindow, left, top);
     if (mStereoWindow) mStereoWindow->move(left, top);
   }
   void setStereoWindow(RenderWindow* window, orvane::stereo::StereoWindow* stereoWindow) override {
@@ -199,6 +207,13 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     return result;
   }
 
+  static bool isFinite(const Matrix4& matrix) {
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column)
+        if (!std::isfinite(matrix[row][column])) return false;
+    return true;
+  }
+
   /// False, leaving matrix unchanged, without a viewport or where its frustum has nothing to look
   /// through.
   static bool getEyeMatrix(const orvane::stereo::StereoViewport* viewport, orvane::stereo::StereoFrustum::StereoEye eye,
@@ -228,12 +243,16 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
     return found == mStereoWindows.end() ? nullptr : found->second;
   }
 
-  /// Both eyes of target without presenting it.
+  /// Both eyes of target without presenting it. The eyes are two passes over the viewports of one
+  /// target update, so the target's listeners hear one frame, not one per eye.
   void drawEyes(RenderTarget& target, const orvane::stereo::StereoWindow& stereoWindow) {
     std::vector<CameraState> cameras = saveCameras(target);
-    const orvane::stereo::StereoViewport* viewport = stereoWindow.getStereoViewport(0);
+    orvane::stereo::StereoViewport* viewport = stereoWindow.getStereoViewport(0);
+    applyClipDistances(cameras, viewport);
+    target._beginUpdate();
     drawEye(target, cameras, viewport, orvane::stereo::StereoFrustum::STEREO_EYE_LEFT);
     drawEye(target, cameras, viewport, orvane::stereo::StereoFrustum::STEREO_EYE_RIGHT);
+    target._endUpdate();
     restoreCameras(cameras);
   }
 
@@ -241,15 +260,30 @@ class TOVStereoSupport : public Base, public StereoRenderSystem {
                const orvane::stereo::StereoViewport* viewport, orvane::stereo::StereoFrustum::StereoEye eye) {
     // The eye's buffer belongs to the window's own context.
     this->_setRenderTarget(&target);
-    if (eye == orvane::stereo::StereoFrustum::STEREO_EYE_LEFT)
+    const bool left = eye == orvane::stereo::StereoFrustum::STEREO_EYE_LEFT;
+    if (left)
       selectLeftBufferOV();
     else
       selectRightBufferOV();
     Matrix4 eyeView, eyeProjection;
+    // OGRE asserts on matrices that are not finite: such an eye draws through the camera's own.
     if (getEyeMatrix(viewport, eye, MATRIX_TYPE_VIEW, eyeView) &&
-        getEyeMatrix(viewport, eye, MATRIX_TYPE_PROJECTION, eyeProjection))
+        getEyeMatrix(viewport, eye, MATRIX_TYPE_PROJECTION, eyeProjection) && isFinite(eyeView) &&
+        isFinite(eyeProjection))
       applyEye(cameras, eyeView, eyeProjection);
-    target.update(false);
+    else
+      restoreCameras(cameras);
+    // The frame's statistics count the left eye's pass only.
+    target._updateAutoUpdatedViewports(left);
+  }
+
+  /// The eyes see as far as the camera drawn on top (the viewport of the highest z-order) does.
+  static void applyClipDistances(const std::vector<CameraState>& cameras, orvane::stereo::StereoViewport* viewport) {
+    if (cameras.empty() || !viewport) return;
+    const Camera* camera = cameras.back().camera;
+    orvane::stereo::StereoFrustum* frustum = viewport->getStereoFrustum();
+    frustum->setNearClipDistance(camera->getNearClipDistance());
+    frustum->setFarClipDistance(camera->getFarClipDistance());
   }
 
   /// The cameras of target's viewports, each once, with their own matrices.

@@ -21,6 +21,7 @@
 #include "Engine/Render/DefaultBufferController.h"
 #include "Engine/Render/DefaultRenderTechnique.h"
 #include "Engine/Render/FrameRateListener.h"
+#include "Engine/Render/LightComponent.h"
 #include "Engine/Render/RenderCallbacks.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderUpdater.h"
@@ -348,7 +349,7 @@ void Renderer::runRenderUpdaters() {
     m_runningUpdaters.swap(m_pendingUpdaters);
   }
   for (const std::shared_ptr<PendingUpdater>& record : m_runningUpdaters) {
-    record->updater->update();
+    runRenderUpdater(*record->updater);
     if (!record->wait) continue;
     // Lock: updater lock.
     std::lock_guard<std::mutex> updaterLock(m_updaterLock);
@@ -356,6 +357,15 @@ void Renderer::runRenderUpdaters() {
     m_updaterCondition.notify_all();
   }
   m_runningUpdaters.clear();
+}
+
+void Renderer::runRenderUpdater(RenderUpdater& updater) {
+  // A failing job is logged and the frame goes on: the other jobs, and their waiters, still run.
+  try {
+    updater.update();
+  } catch (const std::exception& exception) {
+    Log::write(Log::ENTRY_TYPE_ERROR, "Render updater failed: %s\n", exception.what());
+  }
 }
 
 void Renderer::processFrameRateListeners() {
@@ -424,7 +434,7 @@ void Renderer::addRenderUpdater(RenderUpdater* updater, bool wait) {
   // Without a loop to come (shut down, or never initialised) a waiting caller would wait forever.
   if (m_done || !m_initialized) return;
   if (isCurrentThreadRenderer()) {
-    updater->update();
+    runRenderUpdater(*updater);
     return;
   }
   auto record = std::make_shared<PendingUpdater>(PendingUpdater{updater, wait});
@@ -525,6 +535,7 @@ void Renderer::releaseResources() {
   m_cameras.clear();
   m_clipPlanes.clear();
   m_backgrounds.clear();
+  m_lights.clear();
   m_renderBuffers.clear();
   m_renderCallbacks.clear();
   {
@@ -592,6 +603,9 @@ void Renderer::addComponentImmediately(Component* component) {
     case Component::TYPE_CLIP_PLANES:
       if (auto* planes = dynamic_cast<ClipPlanesComponent*>(component)) addClipPlanesComponent(planes);
       break;
+    case Component::TYPE_LIGHT:
+      if (auto* light = dynamic_cast<LightComponent*>(component)) addLightComponent(light);
+      break;
     case Component::TYPE_RENDER:
       if (auto* renderComponent = dynamic_cast<RenderComponent*>(component)) addRenderComponent(renderComponent);
       break;
@@ -610,6 +624,9 @@ void Renderer::removeComponentImmediately(Component* component) {
       break;
     case Component::TYPE_CLIP_PLANES:
       if (auto* planes = dynamic_cast<ClipPlanesComponent*>(component)) removeClipPlanesComponent(planes);
+      break;
+    case Component::TYPE_LIGHT:
+      if (auto* light = dynamic_cast<LightComponent*>(component)) removeLightComponent(light);
       break;
     case Component::TYPE_RENDER:
       if (auto* renderComponent = dynamic_cast<RenderComponent*>(component)) removeRenderComponent(renderComponent);
@@ -660,6 +677,18 @@ void Renderer::removeBackgroundComponent(BackgroundComponent* component) {
   if (!m_backgrounds.contains(component)) return;
   if (m_rendererImpl) m_rendererImpl->removeBackgroundComponent(component);
   m_backgrounds.remove(component);
+}
+
+void Renderer::addLightComponent(LightComponent* light) {
+  m_lights.insert(light);
+  if (m_rendererImpl) m_rendererImpl->addLightComponent(light);
+}
+
+void Renderer::removeLightComponent(LightComponent* light) {
+  // Only a registered light: the back end's link is the one to undo.
+  if (!m_lights.contains(light)) return;
+  if (m_rendererImpl) m_rendererImpl->removeLightComponent(light);
+  m_lights.remove(light);
 }
 
 void Renderer::addRenderComponent(RenderComponent* component) {

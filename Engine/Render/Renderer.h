@@ -37,6 +37,7 @@ class ComponentElement;
 class EventDispatcher;
 class FrameRateListener;
 class InputManager;
+class LightComponent;
 class PhysicsManager;
 class ProcessorManager;
 class RenderCallbacks;
@@ -168,6 +169,8 @@ class Renderer {
 
   void processUpdateQueue();
   void runRenderUpdaters();
+  /// Runs one job; a standard exception escaping it is logged, not passed on.
+  void runRenderUpdater(RenderUpdater& updater);
   void processFrameRateListeners();
   CameraComponent* getCurrentScreenCamera() const;
 
@@ -185,6 +188,8 @@ class Renderer {
   void removeComponentImmediately(Component* component);
   void addCameraComponent(CameraComponent* camera);
   void removeCameraComponent(CameraComponent* camera);
+  void addLightComponent(LightComponent* light);
+  void removeLightComponent(LightComponent* light);
   void addRenderComponent(RenderComponent* component);
   void removeRenderComponent(RenderComponent* component);
   void addClipPlanesComponent(ClipPlanesComponent* component);
@@ -258,6 +263,7 @@ class Renderer {
   common::List<CameraComponent*> m_cameras;
   common::List<ClipPlanesComponent*> m_clipPlanes;
   common::List<BackgroundComponent*> m_backgrounds;
+  common::List<LightComponent*> m_lights;
   common::List<RenderBuffer*> m_renderBuffers;
   common::List<FrameRateListener*> m_frameRateListeners;
   common::List<RenderCallbacks*> m_renderCallbacks;

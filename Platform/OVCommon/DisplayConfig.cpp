@@ -5,11 +5,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "OVCommon/Log.h"
 #include "OVCommon/Settings.h"
+#include "OVCommon/TextFile.h"
 
 namespace orvane {
 namespace common {
@@ -43,6 +43,8 @@ std::string readNumbers(std::istringstream& tokens, const std::string& key, int 
     std::string token;
     if (!(tokens >> token)) return key + " needs " + std::to_string(count) + (count == 1 ? " number" : " numbers");
     if (!parseFloat(token, values[i])) return "bad number \"" + token + "\" after " + key;
+    if (std::fabs(values[i]) > DisplayConfig::MAX_MAGNITUDE)
+      return "number \"" + token + "\" after " + key + " is beyond 10000";
   }
   return std::string();
 }
@@ -55,13 +57,21 @@ std::string DisplayConfig::getDefaultFileName() {
 }
 
 bool DisplayConfig::load(const std::string& fileName) {
-  std::ifstream in(fileName);
-  if (!in) {
+  if (!TextFile::exists(fileName)) {
     Log::write(Log::ENTRY_TYPE_INFORMATION,
                "DisplayInfo: no display settings file \"%s\"; displays keep offset (0, 0, 0), tilt 0, no stereo.\n",
                fileName.c_str());
     return false;
   }
+  std::string contents, refusal;
+  if (!TextFile::read(fileName, MAX_FILE_SIZE, contents, refusal)) {
+    Log::write(Log::ENTRY_TYPE_WARNING,
+               "DisplayInfo: display settings file \"%s\" not read: %s; displays keep offset (0, 0, 0), tilt 0, "
+               "no stereo.\n",
+               fileName.c_str(), refusal.c_str());
+    return false;
+  }
+  std::istringstream in(contents);
   read(in, fileName);
   return true;
 }
@@ -73,7 +83,9 @@ void DisplayConfig::read(std::istream& in, const std::string& sourceName) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     int index = -1;
     Entry entry;
-    const std::string reason = parseLine(line, index, entry);
+    const std::string reason = line.size() > MAX_LINE_LENGTH
+                                   ? "longer than " + std::to_string(MAX_LINE_LENGTH) + " characters"
+                                   : parseLine(line, index, entry);
     if (!reason.empty()) {
       Log::write(Log::ENTRY_TYPE_WARNING, "DisplayInfo: skipped line %d of \"%s\": %s.\n", lineNumber,
                  sourceName.c_str(), reason.c_str());

@@ -21,14 +21,21 @@ namespace common {
 /// DisplayInfo::getTrackerToCameraSpaceTransform), the tilt in degrees. Keys may come in any order;
 /// a key a line leaves out, and every display no line names, keeps the default: offset (0, 0, 0),
 /// tilt 0, stereo flag off. A later line for the same display overrides the keys it gives.
-/// A malformed line is skipped whole, with a warning naming the file, the line and the reason.
+/// A malformed line is skipped whole, with a warning naming the file, the line and the reason; so
+/// is a line longer than MAX_LINE_LENGTH and a number beyond MAX_MAGNITUDE, which no display has and
+/// which would overflow the frusta. Only a regular file of at most MAX_FILE_SIZE bytes is read.
 class DisplayConfig {
  public:
+  static constexpr size_t MAX_FILE_SIZE = 1 << 20;
+  static constexpr size_t MAX_LINE_LENGTH = 4096;
+  /// Metres of offset, degrees of tilt.
+  static constexpr float MAX_MAGNITUDE = 1.0e4f;
+
   /// $ORVANE_DISPLAY_CONFIG when set and not empty, else "displays.cfg" in Settings' log directory.
   static std::string getDefaultFileName();
 
-  /// Adds the lines of fileName. A missing file adds nothing (logged as information); returns
-  /// whether the file was read.
+  /// Adds the lines of fileName. A missing file adds nothing (logged as information), and so does
+  /// a refused one (logged as a warning with the reason); returns whether the file was read.
   bool load(const std::string& fileName);
   /// Adds the lines of in; sourceName names it in warnings.
   void read(std::istream& in, const std::string& sourceName);

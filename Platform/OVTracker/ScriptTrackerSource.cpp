@@ -2,11 +2,12 @@
 #include "OVTracker/ScriptTrackerSource.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "OVCommon/Log.h"
+#include "OVCommon/TextFile.h"
 
 namespace orvane {
 namespace tracker {
@@ -24,12 +25,13 @@ TrackerTarget::Type parseTargetName(const std::string& name) {
   return TrackerTarget::TYPE_NONE;
 }
 
-// Strict number parsing: "0.5x" is not a number.
+// Strict number parsing: "0.5x" is not a number, and neither are "nan", "inf" or 1e19.
 bool parseFloat(const std::string& token, float& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtof(token.c_str(), &end);
-  return errno == 0 && end != token.c_str() && *end == '\0';
+  return errno == 0 && end != token.c_str() && *end == '\0' && std::isfinite(value) &&
+         std::fabs(value) <= ScriptTrackerSource::MAX_MAGNITUDE;
 }
 
 bool parseButtons(const std::string& token, std::uint32_t& buttons) {
@@ -50,11 +52,13 @@ common::Matrix4 toMatrix(const std::vector<float>& numbers) {
 }  // namespace
 
 ScriptTrackerSource::ScriptTrackerSource(const std::string& fileName) {
-  std::ifstream in(fileName);
-  if (!in) {
-    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "Pose script %s cannot be read.\n", fileName.c_str());
+  std::string contents, refusal;
+  if (!common::TextFile::read(fileName, MAX_FILE_SIZE, contents, refusal)) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "Pose script %s cannot be read: %s.\n", fileName.c_str(),
+                       refusal.c_str());
     return;
   }
+  std::istringstream in(contents);
   read(in, fileName);
 }
 
@@ -75,8 +79,10 @@ void ScriptTrackerSource::read(std::istream& in, const std::string& sourceName) 
       m_frames.push_back(m_frames.empty() ? Frame() : m_frames.back());
       continue;
     }
-    const std::string reason =
-        m_frames.empty() ? "target line before the first frame" : parseTargetLine(line, m_frames.back());
+    const std::string reason = line.size() > MAX_LINE_LENGTH
+                                   ? "longer than " + std::to_string(MAX_LINE_LENGTH) + " characters"
+                               : m_frames.empty() ? "target line before the first frame"
+                                                  : parseTargetLine(line, m_frames.back());
     if (!reason.empty()) {
       common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Pose script %s line %d: %s; line skipped.\n",
                          sourceName.c_str(), lineNumber, reason.c_str());
@@ -97,7 +103,8 @@ std::string ScriptTrackerSource::parseTargetLine(const std::string& line, Frame&
   const size_t numbers = count >= 16 ? 16 : 12;
   std::vector<float> values(numbers);
   for (size_t i = 0; i < numbers; ++i) {
-    if (!parseFloat(tokens[i], values[i])) return "\"" + tokens[i] + "\" is not a number";
+    if (!parseFloat(tokens[i], values[i]))
+      return "\"" + tokens[i] + "\" is not a finite number of at most 10000 in size";
   }
   std::uint32_t buttons = 0;
   if (count > numbers && !parseButtons(tokens.back(), buttons)) return "\"" + tokens.back() + "\" is not a button mask";

@@ -26,10 +26,17 @@ namespace tracker {
 /// frame does not name keeps its state from the frame before; before it is first named it is not
 /// tracked. Each capture plays the next frame; after the last one the last frame stays.
 /// A malformed line is skipped with a warning naming the script, the line and the reason; a target
-/// line before the first "frame" line is malformed.
+/// line before the first "frame" line is malformed, and so is a line longer than MAX_LINE_LENGTH and
+/// a number that is not finite or beyond MAX_MAGNITUDE (no tracker reports it, and the frusta would
+/// overflow). Only a regular file of at most MAX_FILE_SIZE bytes is read.
 class ScriptTrackerSource : public TrackerSource {
  public:
-  /// Reads the script file; a file that cannot be read is logged as an error and gives no frames.
+  static constexpr size_t MAX_FILE_SIZE = 64 << 20;
+  static constexpr size_t MAX_LINE_LENGTH = 4096;
+  static constexpr float MAX_MAGNITUDE = 1.0e4f;
+
+  /// Reads the script file; a file that cannot be read or is refused is logged as an error (with the
+  /// reason) and gives no frames.
   explicit ScriptTrackerSource(const std::string& fileName);
   /// Reads a script from in; sourceName names it in warnings.
   ScriptTrackerSource(std::istream& in, const std::string& sourceName);

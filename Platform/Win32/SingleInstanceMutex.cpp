@@ -3,20 +3,25 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace orvane {
 namespace win32 {
 
 namespace {
 
+/// $XDG_RUNTIME_DIR when it names a folder; else /tmp, so that a second instance is still stopped.
 std::string getRuntimeDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && *runtime ? runtime : "/tmp";
+  struct stat status;
+  if (runtime && *runtime && ::stat(runtime, &status) == 0 && S_ISDIR(status.st_mode)) return runtime;
+  return "/tmp";
 }
 
 std::string toFileName(const std::string& name) {
@@ -37,13 +42,17 @@ std::string SingleInstanceMutex::getLockFilePath(const std::string& name) {
 SingleInstanceMutex::SingleInstanceMutex(const std::string& name) {
   const std::string path = getLockFilePath(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
+  if (fd < 0) {
+    m_failure = path + ": " + std::strerror(errno);
+    return;
+  }
   // The lock belongs to this open file description, so a second object in this process is refused too.
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     m_fd = fd;
     return;
   }
   m_alreadyExists = errno == EWOULDBLOCK;
+  if (!m_alreadyExists) m_failure = path + ": " + std::strerror(errno);
   ::close(fd);
 }
 

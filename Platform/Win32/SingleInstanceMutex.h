@@ -21,16 +21,23 @@ class SingleInstanceMutex {
   bool alreadyExists() const { return m_alreadyExists; }
   /// True while this object holds the name.
   bool isOwner() const { return m_fd >= 0; }
+  /// True when the name could be neither taken nor found taken (the lock file could not be made
+  /// or locked): the caller cannot tell whether another instance runs.
+  bool hasFailed() const { return !m_failure.empty(); }
+  /// The lock file and the system's reason, when it failed; "" otherwise.
+  const std::string& getFailure() const { return m_failure; }
   /// Frees the name (when held); further calls do nothing.
   void close();
 
-  /// The lock file of a name: in $XDG_RUNTIME_DIR (or /tmp), every character other than letters,
+  /// The lock file of a name: in $XDG_RUNTIME_DIR (or /tmp when that is unset, empty or not a
+  /// folder), every character other than letters,
   /// digits, '-', '_' and '.' replaced by '_', ending in ".lock".
   static std::string getLockFilePath(const std::string& name);
 
  private:
   int m_fd = -1;
   bool m_alreadyExists = false;
+  std::string m_failure;
 };
 
 }  // namespace win32

@@ -3,12 +3,14 @@
 #include <OgrePlugin.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "OVStereo/StereoLeftRightDetect.h"
 #include "OVStereo/StereoViewport.h"
 #include "OVStereo/StereoWindow.h"
 #include "RenderSystemGL/StereoRenderSystem.h"
+#include "RenderSystemGL/XWindowUtil.h"
 #include "RenderSystemGL/tests/GLXCurrentContext.h"
 #include "RenderSystemGL/tests/OgreRootFixture.h"
 
@@ -58,6 +60,8 @@ class RenderSystemTQGLTest : public OgreRootFixture {
     m_window = createWindow("scene", WIDTH, HEIGHT);
     m_sceneManager = m_root->createSceneManager();
     m_camera = m_sceneManager->createCamera("camera");
+    // The eyes see as far as the camera does: OGRE's default near distance of 100 would hide the scene.
+    m_camera->setNearClipDistance(0.1f);
     m_cameraNode = m_sceneManager->getRootSceneNode()->createChildSceneNode();
     m_cameraNode->attachObject(m_camera);
     Ogre::Viewport* viewport = m_window->addViewport(m_camera);
@@ -268,6 +272,17 @@ TEST_F(RenderSystemTQGLTest, EyePassesDrawTheSceneAsTheCameraSeesIt) {
   }
 }
 
+TEST_F(RenderSystemTQGLTest, TheEyesTakeTheClipDistancesOfTheCameraTheyDraw) {
+  createScene();
+  for (const auto& clip : {std::pair<float, float>(0.5f, 700.0f), std::pair<float, float>(0.05f, 20.0f)}) {
+    m_camera->setNearClipDistance(clip.first);
+    m_camera->setFarClipDistance(clip.second);
+    ASSERT_TRUE(m_root->renderOneFrame());
+    EXPECT_FLOAT_EQ(getFrustum(m_window)->getNearClipDistance(), clip.first);
+    EXPECT_FLOAT_EQ(getFrustum(m_window)->getFarClipDistance(), clip.second);
+  }
+}
+
 TEST_F(RenderSystemTQGLTest, ToggleEyeSwapsTheBuffersOfTheEyes) {
   createScene();
   DrawBufferRecorder& recorder = m_renderSystem->getDrawBufferRecorder();
@@ -303,6 +318,14 @@ TEST_F(RenderSystemTQGLTest, WindowMoveAndResizeReachTheStereoWindow) {
   unsigned width = 0, height = 0, depth = 0;
   int left = 0, top = 0;
   window->getMetrics(width, height, depth, left, top);
+  // OGRE's window keeps the position it was asked for: where the window is comes from the X server.
+  void* display = nullptr;
+  unsigned long xWindow = 0;
+  window->getCustomAttribute("XDISPLAY", &display);
+  window->getCustomAttribute("WINDOW", &xWindow);
+  ASSERT_TRUE(Ogre::XWindowUtil::getPosition(display, xWindow, left, top));
+  EXPECT_EQ(left, 30);
+  EXPECT_EQ(top, 40);
   m_renderSystem->onWindowResizeOV(window);
   m_renderSystem->onWindowMoveOV(window);
   int stereoLeft = -1, stereoTop = -1;

@@ -23,17 +23,30 @@ OgreAppearance::OgreAppearance(const char* name) : Appearance(name) {
   WorldManager* world = WorldManager::getDefaultWorldManager();
   if (world && world->getRenderManager()) renderer = world->getRenderManager()->getRenderer();
   m_renderer = renderer ? dynamic_cast<OgreRenderer*>(renderer->getRendererImpl()) : nullptr;
+  m_backEndLink.attach(m_renderer, [this] { releaseOgreObjects(); });
 }
 
 OgreAppearance::~OgreAppearance() {
-  // The OGRE passes go with the material on the render thread; the render passes only forget them.
-  if (m_technique) {
-    unsigned int count = std::min<unsigned>(m_technique->getNumPasses(), getNumRenderPasses());
-    for (unsigned int i = 0; i < count; ++i)
-      if (auto* pass = dynamic_cast<OgreRenderPass*>(getRenderPass(i))) pass->removeOgrePass(m_technique->getPass(i));
-  }
-  if (m_material && m_renderer) m_renderer->addZombieMaterial(m_material);
+  m_backEndLink.detach([this](OgreRenderer& backEnd) {
+    // The OGRE passes go with the material on the render thread; the render passes only forget them.
+    forgetOgrePasses();
+    if (m_material) backEnd.addZombieMaterial(m_material);
+    m_material.reset();
+  });
+}
+
+void OgreAppearance::forgetOgrePasses() {
+  if (!m_technique) return;
+  unsigned int count = std::min<unsigned>(m_technique->getNumPasses(), getNumRenderPasses());
+  for (unsigned int i = 0; i < count; ++i)
+    if (auto* pass = dynamic_cast<OgreRenderPass*>(getRenderPass(i))) pass->removeOgrePass(m_technique->getPass(i));
+}
+
+void OgreAppearance::releaseOgreObjects() {
+  forgetOgrePasses();
+  m_technique = nullptr;
   m_material.reset();
+  m_renderer = nullptr;
 }
 
 void OgreAppearance::pushPassOp(RenderPass* pass, bool add, unsigned int index) {
@@ -71,6 +84,7 @@ void OgreAppearance::updateImpl(const UpdateFlags& flags) {
 }
 
 void OgreAppearance::updateOgreMaterial(const UpdateFlags& flags) {
+  if (!m_renderer) return;
   if (flags[APPEARANCE_UPDATE_FLAG_CREATED] && !m_material) createMaterial();
   if (flags[APPEARANCE_UPDATE_FLAG_RENDER_PASS_ADDED] || flags[APPEARANCE_UPDATE_FLAG_RENDER_PASS_REMOVED])
     applyPassOps();

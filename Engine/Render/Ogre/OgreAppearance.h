@@ -10,6 +10,7 @@
 #include "Common/Memory/DualQueue.h"
 #include "Engine/Render/AddRemoveOp.h"
 #include "Engine/Render/Appearance.h"
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 
 namespace orvane {
 namespace engine {
@@ -47,12 +48,17 @@ class OgreAppearance : public Appearance {
   void applyPassOps();
   void applyPassOp(const PassOp& op);
   void pushPassOp(RenderPass* pass, bool add, unsigned int index);
+  /// The render passes forget the OGRE passes of this appearance's technique.
+  void forgetOgrePasses();
+  /// Render thread, OGRE shutting down.
+  void releaseOgreObjects();
 
   /// The default world's back end, taken at construction; it destroys the material.
   OgreRenderer* m_renderer = nullptr;
   Ogre::MaterialPtr m_material;
   Ogre::Technique* m_technique = nullptr;
   common::DualQueue<PassOp*> m_passOps;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

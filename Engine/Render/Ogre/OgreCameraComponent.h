@@ -4,7 +4,10 @@
 
 #include <OgrePrerequisites.h>
 
+#include <string>
+
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/RenderUpdater.h"
 
 namespace orvane {
@@ -14,14 +17,16 @@ class StereoFrustum;
 
 namespace engine {
 
-/// The stereo values reach the frustum of the render window drawn into (its stereo window's viewport
-/// 0); each eye's matrices come back from it.
+/// The stereo values and the clip distances reach the frustum of the render window drawn into (its
+/// stereo window's viewport 0); each eye's matrices come back from it. OGRE cannot make a camera
+/// before the render system has its first window: the set-up then waits for it, and the bits wait
+/// with it.
 class OgreCameraComponent : public CameraComponent, public RenderUpdater {
  public:
   /// Blocks until the set-up ran on the render thread (runs it at once there).
   OgreCameraComponent(Ogre::SceneManager* sceneManager, const char* name, float aspectRatio, float nearClip,
                       float farClip);
-  /// The OGRE camera goes through the back end's zombie list.
+  /// The OGRE camera goes through the back end's zombie list (nothing once OGRE has gone).
   ~OgreCameraComponent() override;
 
   /// Null before the set-up.
@@ -39,7 +44,7 @@ class OgreCameraComponent : public CameraComponent, public RenderUpdater {
   bool isStereoEnabled() override;
 
   // RenderUpdater
-  /// Creates the OGRE camera and applies every bit.
+  /// Creates the OGRE camera and applies every bit; logged and left for later before the first window.
   void update() override;
 
  protected:
@@ -47,8 +52,13 @@ class OgreCameraComponent : public CameraComponent, public RenderUpdater {
   void updateImpl(const UpdateFlags& flags) override;
 
  private:
-  /// Render thread.
+  /// Render thread. An OGRE refusal of one value is logged and the other values still apply.
   void updateOgreCamera(const UpdateFlags& flags);
+  /// The component's name, or the first of name#1, name#2, ... that no OGRE camera has (logged).
+  std::string getUniqueCameraName() const;
+  void applyClipDistances(const UpdateFlags& flags);
+  /// Render thread, OGRE shutting down.
+  void releaseOgreObjects();
   void applyTransform();
   /// Links the frustum of the render buffer's window (or drops the link without a buffer) and pushes
   /// the five stereo values to a new link.
@@ -62,6 +72,9 @@ class OgreCameraComponent : public CameraComponent, public RenderUpdater {
   Ogre::RenderSystem* m_renderSystem = nullptr;
   Ogre::Camera* m_camera = nullptr;
   stereo::StereoFrustum* m_stereoFrustum = nullptr;
+  /// The set-up came before the render system could make cameras.
+  bool m_waitingForRenderSystem = false;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

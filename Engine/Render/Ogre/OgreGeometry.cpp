@@ -25,10 +25,44 @@ int OgreGeometry::m_uniqueMeshIdentifier = 0;
 OgreGeometry::OgreGeometry(const char* name, PrimitiveType type)
     : Geometry(name, type),
       m_sceneManager(DefaultOgreRenderer::getSceneManager()),
-      m_renderer(DefaultOgreRenderer::get()) {}
+      m_renderer(DefaultOgreRenderer::get()) {
+  m_backEndLink.attach(
+      m_renderer, [this] { releaseOgreObjects(); }, [this] { buildWaitingData(); },
+      OgreBackEndLink::READY_STAGE_OWN_OBJECTS);
+}
 
 OgreGeometry::~OgreGeometry() {
-  if (m_mesh && m_renderer) m_renderer->addZombieMesh(m_mesh);
+  m_backEndLink.detach([this](OgreRenderer& backEnd) {
+    if (m_mesh) backEnd.addZombieMesh(m_mesh);
+  });
+}
+
+void OgreGeometry::releaseOgreObjects() {
+  // The buffers go while their manager still exists; the mesh goes with OGRE's mesh manager.
+  m_vertexBuffers.reset();
+  m_numVertexBuffers = 0;
+  m_indexBuffer.reset();
+  m_mesh = nullptr;
+  m_subMesh = nullptr;
+  m_sceneManager = nullptr;
+  m_renderer = nullptr;
+}
+
+bool OgreGeometry::canBuild() {
+  if (OgreRenderer::isRenderSystemReady()) return true;
+  if (!m_waitingForRenderSystem)
+    Log::write(Log::ENTRY_TYPE_INFORMATION, "Geometry '%s' waits for the first window to be made in OGRE.\n",
+               getName().c_str());
+  m_waitingForRenderSystem = true;
+  return false;
+}
+
+void OgreGeometry::buildWaitingData() {
+  if (!m_waitingForRenderSystem) return;
+  m_waitingForRenderSystem = false;
+  // Lock: update lock, as for every update of the element.
+  std::lock_guard<common::Mutex> updateLock(getUpdateLock());
+  updateImpl(UpdateFlags().set());
 }
 
 Ogre::RenderOperation::OperationType OgreGeometry::getOgreOperationType(PrimitiveType type) {
@@ -62,6 +96,8 @@ bool OgreGeometry::getOgreVertexElement(AttributeArray::AttributeName name, unsi
 }
 
 void OgreGeometry::updateImpl(const UpdateFlags& flags) {
+  // OGRE gone, or a build that waits for the first window: it will apply everything.
+  if (!m_renderer || m_waitingForRenderSystem) return;
   if (flags[GEOMETRY_UPDATE_FLAG_APPEARANCE_ADDED] || flags[GEOMETRY_UPDATE_FLAG_APPEARANCE_REMOVED] ||
       flags[GEOMETRY_UPDATE_FLAG_CURRENT_APPEARANCE])
     updateMaterial();
@@ -107,6 +143,7 @@ bool OgreGeometry::checkData() {
 }
 
 void OgreGeometry::buildVertexData() {
+  if (!canBuild()) return;
   if (m_mesh) releaseBuffers();
   if (!checkData()) return;
   if (!m_mesh) createMesh();

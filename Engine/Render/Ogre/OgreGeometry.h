@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Engine/Render/Geometry.h"
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 
 namespace orvane {
 namespace engine {
@@ -18,7 +19,9 @@ class RenderManager;
 
 /// One dynamic hardware vertex buffer per attribute array and a 32-bit index buffer, rebuilt from
 /// the engine arrays when the vertex data changes. Vertex data that fails Geometry::checkVertexData
-/// is logged and not drawn. The mesh goes to the back end's deferred destruction.
+/// is logged and not drawn. The mesh goes to the back end's deferred destruction. OGRE makes no
+/// hardware buffer before the render system has its first window: until then the build waits
+/// (logged once) and runs when the window comes.
 class OgreGeometry : public Geometry {
  public:
   OgreGeometry(const char* name, PrimitiveType type);
@@ -53,6 +56,12 @@ class OgreGeometry : public Geometry {
   void updateOgreBounds();
   /// Logs the fault and leaves the sub-mesh empty; false when the data is unfit.
   bool checkData();
+  /// False, logged once, while the render system cannot make buffers yet.
+  bool canBuild();
+  /// Render thread, once the render system can make buffers: the build that waited.
+  void buildWaitingData();
+  /// Render thread, OGRE shutting down.
+  void releaseOgreObjects();
 
   Ogre::SceneManager* m_sceneManager = nullptr;
   OgreRenderer* m_renderer = nullptr;
@@ -62,6 +71,8 @@ class OgreGeometry : public Geometry {
   unsigned int m_numVertexBuffers = 0;
   unsigned int m_positionArrayIndex = 0;
   Ogre::HardwareIndexBufferSharedPtr m_indexBuffer;
+  bool m_waitingForRenderSystem = false;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

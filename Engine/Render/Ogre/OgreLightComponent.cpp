@@ -15,11 +15,20 @@ namespace engine {
 using common::Log;
 
 OgreLightComponent::OgreLightComponent(const char* name, LightType type)
-    : LightComponent(name, type), m_sceneManager(DefaultOgreRenderer::getSceneManager()) {}
+    : LightComponent(name, type), m_sceneManager(DefaultOgreRenderer::getSceneManager()) {
+  m_backEndLink.attach(DefaultOgreRenderer::get(), [this] { releaseOgreObjects(); });
+}
 
 OgreLightComponent::~OgreLightComponent() {
-  if (!m_light || getLightType() == LIGHT_TYPE_AMBIENT) return;
-  if (OgreRenderer* renderer = DefaultOgreRenderer::get()) renderer->addZombieLight(m_light);
+  m_backEndLink.detach([this](OgreRenderer& backEnd) {
+    if (m_light && getLightType() != LIGHT_TYPE_AMBIENT) backEnd.addZombieLight(m_light);
+  });
+}
+
+void OgreLightComponent::releaseOgreObjects() {
+  m_light = nullptr;
+  m_sceneNode = nullptr;
+  m_sceneManager = nullptr;
 }
 
 void OgreLightComponent::updateImpl(const UpdateFlags& flags) { updateOgreLight(flags); }

@@ -5,6 +5,7 @@
 #include <OgrePrerequisites.h>
 
 #include "Engine/Render/LightComponent.h"
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 
 namespace orvane {
 namespace engine {
@@ -29,10 +30,13 @@ class OgreLightComponent : public LightComponent {
   void applyType();
   /// The component's name, or the first "name#n" that neither a light nor a scene node has.
   std::string getUniqueOgreName() const;
+  /// Render thread, OGRE shutting down.
+  void releaseOgreObjects();
 
   Ogre::Light* m_light = nullptr;
   Ogre::SceneNode* m_sceneNode = nullptr;
   Ogre::SceneManager* m_sceneManager = nullptr;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 #include <Ogre.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Engine/Render/BufferListener.h"
 #include "Engine/Render/CameraComponent.h"
@@ -14,6 +16,8 @@
 #include "Engine/Render/Ogre/OgreCameraComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/OgreTextureData.h"
+#include "Engine/Render/Ogre/OgreUpdateGuard.h"
+#include "Engine/Render/Ogre/OgreWindowEventListener.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/Log.h"
@@ -60,24 +64,20 @@ const common::DisplayInfo::Display* chooseDisplay(const common::DisplayInfo& dis
   return displays.getDisplay(0);
 }
 
-/// Takes a listener off its targets on the render thread.
-class ListenerRemoval : public RenderUpdater {
+/// Runs a buffer's detachment from OGRE on the render thread.
+class OgreDetachment : public RenderUpdater {
  public:
-  ListenerRemoval(Ogre::RenderTargetListener* listener, Ogre::RenderTarget* window, Ogre::RenderTarget* texture)
-      : m_listener(listener), m_window(window), m_texture(texture) {}
+  explicit OgreDetachment(std::function<void()> detach) : m_detach(std::move(detach)) {}
   // RenderUpdater
   void update() override {
-    if (m_window) m_window->removeListener(m_listener);
-    if (m_texture) m_texture->removeListener(m_listener);
-    m_removed = true;
+    m_detach();
+    m_done = true;
   }
-  bool isRemoved() const { return m_removed; }
+  bool isDone() const { return m_done; }
 
  private:
-  Ogre::RenderTargetListener* m_listener;
-  Ogre::RenderTarget* m_window;
-  Ogre::RenderTarget* m_texture;
-  bool m_removed = false;
+  std::function<void()> m_detach;
+  bool m_done = false;
 };
 
 Ogre::StereoRenderSystem* getStereoRenderSystem(Ogre::Root* root) {
@@ -96,22 +96,41 @@ OgreRenderBuffer::OgreRenderBuffer(Ogre::Root* root, const char* name, BufferTyp
       m_windowHandle(windowHandle),
       m_windowParameter(windowParameter),
       m_explicit(explicitMode) {
+  m_backEndLink.attach(backEnd, [this] { releaseOgreObjects(); });
   WorldManager* world = WorldManager::getDefaultWorldManager();
   if (world && world->getRenderManager()) world->getRenderManager()->addRenderUpdater(this, true);
 }
 
 OgreRenderBuffer::~OgreRenderBuffer() {
-  // OGRE must not call this listener once it is gone, and OGRE is called on the render thread only.
+  // OGRE must not call this buffer once it is gone, and OGRE is called on the render thread only.
+  // Not under the link: the wait for the render thread must not hold it.
+  OgreDetachment detachment([this] { detachFromOgre(); });
   if (m_renderWindow || m_textureRenderTarget) {
-    ListenerRemoval removal(this, m_renderWindow, m_textureRenderTarget);
     WorldManager* world = WorldManager::getDefaultWorldManager();
-    if (world && world->getRenderManager()) world->getRenderManager()->addRenderUpdater(&removal, true);
-    // No render loop is left to run it, but OGRE still is: no frame can run meanwhile.
-    if (!removal.isRemoved() && m_backEnd && m_backEnd->getRoot()) removal.update();
+    if (world && world->getRenderManager()) world->getRenderManager()->addRenderUpdater(&detachment, true);
   }
-  // The stereo window stays with the render system's map, which releases it with the window.
-  if (m_renderWindow && m_backEnd) m_backEnd->addZombieRenderWindow(m_renderWindow);
+  m_backEndLink.detach([&](OgreRenderer& backEnd) {
+    // No render loop is left to run it, but OGRE still is: no frame can run meanwhile.
+    if (!detachment.isDone()) detachment.update();
+    // The stereo window stays with the render system's map, which releases it with the window.
+    if (m_renderWindow) backEnd.addZombieRenderWindow(m_renderWindow);
+  });
   if (m_textureData) m_textureData->removeReference();
+}
+
+void OgreRenderBuffer::detachFromOgre() {
+  if (m_renderWindow) m_renderWindow->removeListener(this);
+  if (m_textureRenderTarget) m_textureRenderTarget->removeListener(this);
+  m_windowEvents.reset();
+}
+
+void OgreRenderBuffer::releaseOgreObjects() {
+  detachFromOgre();
+  m_renderWindow = nullptr;
+  m_textureRenderTarget = nullptr;
+  m_viewport = nullptr;
+  m_root = nullptr;
+  m_backEnd = nullptr;
 }
 
 TextureData* OgreRenderBuffer::getTextureData() const {
@@ -135,11 +154,14 @@ void OgreRenderBuffer::postRenderTargetUpdate(const Ogre::RenderTargetEvent& eve
 // Set-up.
 
 void OgreRenderBuffer::update() {
-  const Ogre::ConfigOptionMap options = m_root->getRenderSystem()->getConfigOptions();
-  if (m_bufferType == BUFFER_TYPE_WINDOW)
-    createWindow(options);
-  else if (m_bufferType == BUFFER_TYPE_TEXTURE)
-    createTextureData();
+  // A window OGRE refuses leaves the buffer without one: logged, and the render thread goes on.
+  OgreUpdateGuard::run(getName(), [this] {
+    const Ogre::ConfigOptionMap options = m_root->getRenderSystem()->getConfigOptions();
+    if (m_bufferType == BUFFER_TYPE_WINDOW)
+      createWindow(options);
+    else if (m_bufferType == BUFFER_TYPE_TEXTURE)
+      createTextureData();
+  });
 }
 
 bool OgreRenderBuffer::isDebuggerAttached() {
@@ -182,12 +204,26 @@ void OgreRenderBuffer::createWindow(const Ogre::ConfigOptionMap& options) {
   bool vsync = false;
   const bool fullScreen =
       parseOptions(options, common::DisplayInfo(), m_windowHandle, isDebuggerAttached(), parameters, vsync);
-  m_renderWindow = m_root->createRenderWindow(getName(), getWidth(), getHeight(), fullScreen, &parameters);
+  m_renderWindow = m_root->createRenderWindow(getUniqueWindowName(), getWidth(), getHeight(), fullScreen, &parameters);
   if (m_windowHandle == 0) takeWindowHandle();
   m_renderWindow->setVisible(true);
   m_renderWindow->addListener(this);
   m_renderWindow->setPriority(static_cast<Ogre::uchar>(getOrder()));
+  m_windowEvents.reset(new OgreWindowEventListener(m_renderWindow));
   initializeGpuInfo();
+  // The first window brings the GL context: what waited for it is made now.
+  if (m_backEnd) m_backEnd->notifyRenderSystemReady();
+}
+
+std::string OgreRenderBuffer::getUniqueWindowName() const {
+  Ogre::RenderSystem* renderSystem = m_root->getRenderSystem();
+  const std::string wanted = getName();
+  std::string name = wanted;
+  for (unsigned int n = 1; renderSystem->getRenderTarget(name); ++n) name = wanted + "#" + std::to_string(n);
+  if (name != wanted)
+    Log::write(Log::ENTRY_TYPE_WARNING, "Render window '%s' exists already; the buffer uses the OGRE name '%s'.\n",
+               getName(), name.c_str());
+  return name;
 }
 
 void OgreRenderBuffer::takeWindowHandle() {

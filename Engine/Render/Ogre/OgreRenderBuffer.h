@@ -7,8 +7,11 @@
 #include <OgreRenderTargetListener.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
 
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/RenderBuffer.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "OVCommon/DisplayInfo.h"
@@ -17,6 +20,7 @@ namespace orvane {
 namespace engine {
 
 class OgreRenderer;
+class OgreWindowEventListener;
 
 /// A window buffer becomes a render window made from the render system's options on the chosen
 /// display; a texture buffer a render-target texture "RenderBuffer:TextureData<n>". The viewport is
@@ -28,7 +32,8 @@ class OgreRenderBuffer : public RenderBuffer, public Ogre::RenderTargetListener,
   OgreRenderBuffer(Ogre::Root* root, const char* name, BufferType type, unsigned int width, unsigned int height,
                    bool explicitMode, unsigned long windowHandle, long windowParameter, OgreRenderer* backEnd,
                    int order);
-  /// Hands the render window to the back end's zombie list; releases the texture data.
+  /// Hands the render window to the back end's zombie list (nothing once OGRE has gone); releases
+  /// the texture data.
   ~OgreRenderBuffer() override;
 
   /// What the render system's options make of a window: fills parameters with OGRE's window-creation
@@ -68,6 +73,12 @@ class OgreRenderBuffer : public RenderBuffer, public Ogre::RenderTargetListener,
 
  private:
   void createWindow(const Ogre::ConfigOptionMap& options);
+  /// The buffer's name, or the first of name#1, name#2, ... that no render target has (logged).
+  std::string getUniqueWindowName() const;
+  /// Render thread: OGRE stops calling this buffer, and the window's events go unheard.
+  void detachFromOgre();
+  /// Render thread, OGRE shutting down: forgets the OGRE objects, which go with OGRE.
+  void releaseOgreObjects();
   void createTextureData();
   /// The window's native id when the back end had none; raises it.
   void takeWindowHandle();
@@ -88,6 +99,8 @@ class OgreRenderBuffer : public RenderBuffer, public Ogre::RenderTargetListener,
   CameraComponent* m_lastCamera = nullptr;
   std::recursive_mutex m_viewportLock;
   TextureData* m_textureData = nullptr;
+  std::unique_ptr<OgreWindowEventListener> m_windowEvents;
+  OgreBackEndLink m_backEndLink;
 
   /// The last viewport z-order handed out, process-wide.
   static unsigned int m_currentZOrder;

@@ -56,24 +56,44 @@ OgreRenderComponent::OgreRenderComponent(const char* name, RenderTechnique::Type
     : RenderComponent(name, type, useSceneGraph), m_sceneManager(DefaultOgreRenderer::getSceneManager()) {
   WorldManager* world = WorldManager::getDefaultWorldManager();
   m_renderManager = world ? world->getRenderManager() : nullptr;
+  m_backEndLink.attach(
+      DefaultOgreRenderer::get(), [this] { releaseOgreObjects(); }, [this] { rebuildAllEntities(); },
+      OgreBackEndLink::READY_STAGE_SCENE);
 }
 
 OgreRenderComponent::~OgreRenderComponent() {
-  OgreRenderer* renderer = DefaultOgreRenderer::get();
-  if (renderer) {
-    releaseDetachedEntities();
-    if (m_sceneNode) renderer->addZombieSceneNode(m_sceneNode);
-  }
+  m_backEndLink.detach([this](OgreRenderer& backEnd) {
+    releaseDetachedEntities(backEnd);
+    if (m_sceneNode) backEnd.addZombieSceneNode(m_sceneNode);
+  });
   for (auto& overlay : m_highlightOverlays) overlay.second->removeReference();
 }
 
-void OgreRenderComponent::releaseDetachedEntities() {
-  OgreRenderer* renderer = DefaultOgreRenderer::get();
+void OgreRenderComponent::releaseDetachedEntities(OgreRenderer& backEnd) {
   for (auto& entry : m_entityLists) {
     if (entry.second.get() == m_attachedEntities && m_sceneNode) continue;
-    for (Ogre::Entity* entity : *entry.second) renderer->addZombieEntity(entity);
+    for (Ogre::Entity* entity : *entry.second) backEnd.addZombieEntity(entity);
     entry.second->clear();
   }
+}
+
+void OgreRenderComponent::releaseOgreObjects() {
+  // Lock: scene-node lock.
+  std::lock_guard<common::Mutex> nodeLock(m_sceneNodeLock);
+  for (auto& entry : m_entityLists) entry.second->clear();
+  m_attachedEntities = nullptr;
+  m_sceneNode = nullptr;
+  m_sceneManager = nullptr;
+  m_renderManager = nullptr;
+}
+
+void OgreRenderComponent::rebuildAllEntities() {
+  // Lock: scene-node lock.
+  std::lock_guard<common::Mutex> nodeLock(m_sceneNodeLock);
+  if (!m_sceneNode || !isUsingSceneGraph()) return;
+  for (unsigned int i = 0; i < getNumGeometrySets(); ++i) rebuildEntities(getGeometrySet(i));
+  m_attachedEntities = nullptr;
+  updateCurrentEntities();
 }
 
 const std::vector<Ogre::Entity*>* OgreRenderComponent::getEntities(const std::string& setName) const {

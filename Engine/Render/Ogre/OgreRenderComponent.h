@@ -11,6 +11,7 @@
 
 #include "Common/Memory/DualQueue.h"
 #include "Engine/Render/AddRemoveOp.h"
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/RenderComponent.h"
 #include "OVCommon/BoundingBox.h"
 #include "OVCommon/Mutex.h"
@@ -18,6 +19,7 @@
 namespace orvane {
 namespace engine {
 
+class OgreRenderer;
 class RenderManager;
 
 /// One scene node and, per geometry set, one entity per geometry with a mesh; the current set's
@@ -68,6 +70,12 @@ class OgreRenderComponent : public RenderComponent {
   using SetOp = AddRemoveOp<GeometrySet*>;
   using EntityList = std::vector<Ogre::Entity*>;
 
+  /// Render thread, once the render system has its first window: entities for the meshes that
+  /// were made only then.
+  void rebuildAllEntities();
+  /// Render thread, OGRE shutting down.
+  void releaseOgreObjects();
+
   void updateOgreSceneNode(const UpdateFlags& flags);
   /// Shows or hides the overlay of a highlight, made on its first request while visible. Under the
   /// scene-node lock, render thread.
@@ -90,7 +98,7 @@ class OgreRenderComponent : public RenderComponent {
   void pushSetOp(GeometrySet* set, bool add, unsigned int index);
   void computeNodeBounds();
   /// Entities not attached to the node do not go with it: destroyed, or handed over, here.
-  void releaseDetachedEntities();
+  void releaseDetachedEntities(OgreRenderer& backEnd);
 
   common::DualQueue<SetOp*> m_setOps;
   Ogre::SceneNode* m_sceneNode = nullptr;
@@ -103,6 +111,7 @@ class OgreRenderComponent : public RenderComponent {
   EntityList* m_attachedEntities = nullptr;
   bool m_nodeBoundsValid = false;
   common::BoundingBox m_nodeBounds;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <OgreOverlayManager.h>
 #include <OgreOverlaySystem.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -28,6 +30,8 @@
 #include "Engine/Render/Ogre/OgreTextureState.h"
 #include "Engine/Render/Ogre/OgreTexturedRectangle.h"
 #include "Engine/Render/RenderUpdater.h"
+#include "Engine/Render/Ogre/OgreUpdateGuard.h"
+#include "Engine/Render/Ogre/OgreWindowEventListener.h"
 #include "Engine/Render/Renderer.h"
 #include "OVCommon/Error.h"
 #include "OVCommon/Log.h"
@@ -181,6 +185,7 @@ void OgreRenderer::createSceneManagerAndOverlay() {
 void OgreRenderer::destroyRenderer() {
   // Also after a start that failed half-way: whatever was made goes.
   if (m_root) {
+    releaseLinks();
     clearAllZombies();
     if (m_sceneManager) {
       m_root->destroySceneManager(m_sceneManager);
@@ -214,6 +219,67 @@ void OgreRenderer::destroyRoot() {
   m_logManager = nullptr;
 }
 
+// Linked elements.
+
+void OgreRenderer::addLink(OgreBackEndLink* link) { m_links.push_back(link); }
+
+void OgreRenderer::removeLink(OgreBackEndLink* link) {
+  m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
+void OgreRenderer::releaseLinks() {
+  // Lock: link lock; an element's destructor on another thread waits until its link is released.
+  std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+  std::vector<OgreBackEndLink*> links;
+  links.swap(m_links);
+  for (OgreBackEndLink* link : links) {
+    link->m_backEnd = nullptr;
+    if (link->m_release) link->m_release();
+  }
+}
+
+bool OgreRenderer::isRenderSystemReady() { return Ogre::HardwareBufferManager::getSingletonPtr() != nullptr; }
+
+void OgreRenderer::notifyRenderSystemReady() {
+  if (m_renderSystemReady || !isRenderSystemReady()) return;
+  m_renderSystemReady = true;
+  for (int stage = 0; stage < OgreBackEndLink::NUM_READY_STAGES; ++stage) {
+    std::vector<OgreBackEndLink*> links;
+    {
+      // Lock: link lock, for the list only.
+      std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+      links = m_links;
+    }
+    for (OgreBackEndLink* link : links) callReady(link, static_cast<OgreBackEndLink::ReadyStage>(stage));
+  }
+}
+
+void OgreRenderer::callReady(OgreBackEndLink* link, OgreBackEndLink::ReadyStage stage) {
+  {
+    // Lock: link lock. A link that went meanwhile is no longer listed; one that is cannot go
+    // until its ready call is over.
+    std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) return;
+    if (link->m_stage != stage || !link->m_ready) return;
+    link->m_readyRunning = true;
+  }
+  // Without the link lock: the element takes its own locks. A failure is logged, and the link is
+  // released either way.
+  OgreUpdateGuard::run("deferred OGRE set-up", [link] { link->m_ready(); });
+  {
+    // Lock: link lock.
+    std::lock_guard<std::recursive_mutex> linkLock(OgreBackEndLink::getLock());
+    link->m_readyRunning = false;
+  }
+  OgreBackEndLink::getReadyDone().notify_all();
+}
+
+void OgreRenderer::startFrame(Renderer* renderer) {
+  notifyRenderSystemReady();
+  // Moves, resizes and closing of the windows reach their listeners before the frame is drawn.
+  OgreWindowEventListener::pumpWindowEvents();
+}
+
 // Factories.
 
 CameraComponent* OgreRenderer::createCameraComponent(const char* name, float aspectRatio, float nearClip,
@@ -239,7 +305,8 @@ void OgreRenderer::ensureWindowHandle(RenderBuffer::BufferType type, RenderBuffe
 }
 
 bool OgreRenderer::makeCurrent(Renderer* renderer, RenderBuffer* buffer) {
-  if (auto* ogreBuffer = dynamic_cast<OgreRenderBuffer*>(buffer)) ogreBuffer->updateCameraViewport();
+  if (auto* ogreBuffer = dynamic_cast<OgreRenderBuffer*>(buffer))
+    OgreUpdateGuard::run(buffer->getName(), [ogreBuffer] { ogreBuffer->updateCameraViewport(); });
   return true;
 }
 
@@ -255,14 +322,27 @@ void OgreRenderer::restoreContext() {
 
 void OgreRenderer::renderScene(Renderer* renderer, RenderBuffer* buffer) {
   if (!m_root || buffer->getType() != RenderBuffer::BUFFER_TYPE_WINDOW) return;
-  // Every auto-updated target once: windows, both eyes of each, and render textures.
-  m_root->renderOneFrame();
+  // Every auto-updated target once: windows, both eyes of each, and render textures. A failing
+  // frame is logged with the buffer's name; the zombies still go.
+  OgreUpdateGuard::run(buffer->getName(), [this] { m_root->renderOneFrame(); });
   clearAllZombies();
+}
+
+bool OgreRenderer::acceptHeadPose(common::Matrix4 const& headPose) {
+  bool finite = true;
+  for (size_t row = 0; row < 4; ++row)
+    for (size_t column = 0; column < 4; ++column) finite = finite && std::isfinite(headPose[row][column]);
+  if (!finite && !m_headPoseRefused)
+    Log::write(Log::ENTRY_TYPE_WARNING,
+               "OgreRenderer: a head pose that is not finite is refused; the last good "
+               "pose stays.\n");
+  m_headPoseRefused = !finite;
+  return finite;
 }
 
 void OgreRenderer::setHeadPose(common::Matrix4 const& headPose) {
   Ogre::StereoRenderSystem* stereo = getStereoRenderSystem(m_root);
-  if (!stereo) return;
+  if (!stereo || !acceptHeadPose(headPose)) return;
   Ogre::Matrix4 pose;
   for (size_t row = 0; row < 4; ++row)
     for (size_t column = 0; column < 4; ++column) pose[row][column] = headPose[row][column];

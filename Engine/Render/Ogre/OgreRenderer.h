@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/RendererImpl.h"
 #include "OVCommon/Mutex.h"
 
@@ -67,13 +68,21 @@ class OgreRenderer : public RendererImpl {
   /// and the shown overlay "DefaultHud".
   void initializeRenderer(Renderer* renderer, bool backEndFlag, bool explicitMode, unsigned long windowHandle,
                           long windowParameter) override;
-  /// Clears the zombies and shuts OGRE down; end of the render thread.
+  /// Tells the linked elements to forget their OGRE objects, clears the zombies and shuts OGRE
+  /// down; end of the render thread.
   void destroyRenderer() override;
+  /// Once the render system has its first window (and with it the GL context and the buffer
+  /// managers), the linked elements make what they had to leave.
+  void startFrame(Renderer* renderer) override;
   void saveContext() override;
   void restoreContext() override;
   /// For a window buffer: renders every auto-updated OGRE target once, then clears the zombies.
   void renderScene(Renderer* renderer, RenderBuffer* buffer) override;
+  /// A pose with a value that is not finite is refused (the frustum keeps the last good one).
   void setHeadPose(common::Matrix4 const& headPose) override;
+  /// Render thread: false for a pose with a value that is not finite, logged once until a good pose
+  /// comes again. The camera's own path to the frustum asks the same.
+  bool acceptHeadPose(common::Matrix4 const& headPose);
 
   /// Null before initializeRenderer and after destroyRenderer.
   Ogre::Root* getRoot() const { return m_root; }
@@ -115,8 +124,19 @@ class OgreRenderer : public RendererImpl {
   /// Destroys every zombie, list by list: materials, cameras, meshes, lights, render windows,
   /// render textures, scene nodes, entities, textures, planes.
   void clearAllZombies();
+  /// Render thread: whether the render system can make GL objects (it has had a window).
+  static bool isRenderSystemReady();
+  /// Render thread: replays the linked elements' deferred set-up once the render system is ready.
+  void notifyRenderSystemReady();
 
  private:
+  friend class OgreBackEndLink;
+  /// Under the link lock.
+  void addLink(OgreBackEndLink* link);
+  void removeLink(OgreBackEndLink* link);
+  void releaseLinks();
+  /// Render thread: link's ready call when it belongs to stage.
+  void callReady(OgreBackEndLink* link, OgreBackEndLink::ReadyStage stage);
   /// Destroys object at once on the render thread (while OGRE runs), else appends it to zombies
   /// under the zombie lock.
   template <class T, class Destroy>
@@ -155,6 +175,10 @@ class OgreRenderer : public RendererImpl {
   std::vector<Ogre::Entity*> m_zombieEntities;
   std::vector<Ogre::TexturePtr> m_zombieTextures;
   std::vector<Ogre::MovablePlane*> m_zombiePlanes;
+  /// Guarded by OgreBackEndLink's lock.
+  std::vector<OgreBackEndLink*> m_links;
+  bool m_renderSystemReady = false;
+  bool m_headPoseRefused = false;
   /// OGRE's log, made before the root so that its console output stays off; outlives the root.
   Ogre::LogManager* m_logManager = nullptr;
   /// Overlays need it from OGRE 1.12 on; it goes before the root.

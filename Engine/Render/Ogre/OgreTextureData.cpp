@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
+#include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/OgreUpdateGuard.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/Renderer.h"
@@ -43,9 +45,24 @@ OgreTextureData::OgreTextureData(const char* name, TextureUsage usage) : Texture
   WorldManager* world = WorldManager::getDefaultWorldManager();
   Renderer* renderer = world && world->getRenderManager() ? world->getRenderManager()->getRenderer() : nullptr;
   m_rendererImpl = renderer ? renderer->getRendererImpl() : nullptr;
+  m_backEndLink.attach(dynamic_cast<OgreRenderer*>(m_rendererImpl), [this] { releaseOgreObjects(); });
 }
 
-OgreTextureData::~OgreTextureData() = default;
+OgreTextureData::~OgreTextureData() {
+  // The texture stays with OGRE's texture manager; once OGRE has gone there is nothing left to drop.
+  m_backEndLink.detach();
+}
+
+void OgreTextureData::releaseOgreObjects() {
+  {
+    // Lock: unit lock.
+    std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
+    m_units.clear();
+  }
+  m_texture.reset();
+  m_stream.reset();
+  m_rendererImpl = nullptr;
+}
 
 Ogre::PixelFormat OgreTextureData::getOgrePixelFormat(TextureFormat format) {
   return format >= 0 && format < NUM_TEXTURE_FORMATS ? OGRE_PIXEL_FORMATS[format] : Ogre::PF_UNKNOWN;
@@ -60,15 +77,34 @@ TextureData::TextureFormat OgreTextureData::getTextureFormat(Ogre::PixelFormat p
 // Units.
 
 void OgreTextureData::addOgreTextureUnitState(Ogre::TextureUnitState& unit) {
+  // Lock: unit lock (recursive: the update below walks the units).
+  std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
   if (std::find(m_units.begin(), m_units.end(), &unit) == m_units.end()) m_units.push_back(&unit);
   updateOgreTextureUnitState(&unit, UpdateFlags().set());
 }
 
 void OgreTextureData::removeOgreTextureUnitState(Ogre::TextureUnitState* unit) {
+  // Lock: unit lock.
+  std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
   m_units.erase(std::remove(m_units.begin(), m_units.end(), unit), m_units.end());
 }
 
+unsigned int OgreTextureData::getNumOgreTextureUnitStates() const {
+  // Lock: unit lock.
+  std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
+  return static_cast<unsigned>(m_units.size());
+}
+
+Ogre::TextureUnitState* OgreTextureData::getOgreTextureUnitState(unsigned int index) const {
+  // Lock: unit lock.
+  std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
+  return m_units[index];
+}
+
 void OgreTextureData::updateImpl(const UpdateFlags& flags) {
+  if (!m_backEndLink.getBackEnd()) return;
+  // Lock: unit lock, held while the units are walked (after the element's update lock).
+  std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
   OgreUpdateGuard::run(getName(), [&] {
     updateOgreTextureUnitState(nullptr, flags);
     for (Ogre::TextureUnitState* unit : m_units) applyToUnit(*unit, flags);
@@ -198,10 +234,12 @@ Ogre::TexturePtr OgreTextureData::getOgreTexture() {
   Renderer* renderer = nullptr;
   WorldManager* world = WorldManager::getDefaultWorldManager();
   if (world && world->getRenderManager()) renderer = world->getRenderManager()->getRenderer();
-  if (!m_texture && renderer && renderer->isCurrentThreadRenderer()) {
+  if (!m_texture && renderer && renderer->isCurrentThreadRenderer() && m_backEndLink.getBackEnd()) {
     // Lock: update lock; the pending changes are applied at once.
     std::lock_guard<common::Mutex> updateLock(getUpdateLock());
     updateImmediately();
+    // Lock: unit lock, after the update lock as in every update.
+    std::lock_guard<common::Mutex> unitsLock(m_unitsLock);
     if (!m_texture) updateOgreTextureUnitState(nullptr, UpdateFlags().set());
   }
   return m_texture;

@@ -8,7 +8,9 @@
 
 #include <vector>
 
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/TextureData.h"
+#include "OVCommon/Mutex.h"
 
 namespace orvane {
 namespace engine {
@@ -25,10 +27,12 @@ class OgreTextureData : public TextureData {
 
   /// Render thread: appends unit and applies every property to it.
   void addOgreTextureUnitState(Ogre::TextureUnitState& unit);
-  /// Render thread: forgets every occurrence of unit.
+  /// Any thread (a texture state given up elsewhere forgets its units): forgets every occurrence of
+  /// unit.
   void removeOgreTextureUnitState(Ogre::TextureUnitState* unit);
-  unsigned int getNumOgreTextureUnitStates() const { return static_cast<unsigned>(m_units.size()); }
-  Ogre::TextureUnitState* getOgreTextureUnitState(unsigned int index) const { return m_units[index]; }
+  unsigned int getNumOgreTextureUnitStates() const;
+  /// index must be below the count.
+  Ogre::TextureUnitState* getOgreTextureUnitState(unsigned int index) const;
 
   /// On the render thread a missing texture is made at once from the pending changes; null while
   /// there is none.
@@ -61,11 +65,16 @@ class OgreTextureData : public TextureData {
   void uploadLevel0();
   void writeTopLevelBuffer(const unsigned char* data, size_t size);
   void loadRawData(const unsigned char* data, size_t size);
+  /// Render thread, OGRE shutting down.
+  void releaseOgreObjects();
 
+  /// Guards m_units: they are changed on any thread and walked on the render thread.
+  mutable common::Mutex m_unitsLock;
   std::vector<Ogre::TextureUnitState*> m_units;
   RendererImpl* m_rendererImpl = nullptr;
   Ogre::TexturePtr m_texture;
   Ogre::DataStreamPtr m_stream;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

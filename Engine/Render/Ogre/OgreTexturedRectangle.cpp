@@ -61,7 +61,7 @@ OgreTexturedRectangle::~OgreTexturedRectangle() {
 
 void OgreTexturedRectangle::checkRenderThread() const {
   WorldManager* world = WorldManager::getDefaultWorldManager();
-  Renderer* renderer = world && world->getRenderManager() ? world->getRenderManager()->getRenderer() : nullptr;
+  [[maybe_unused]] Renderer* renderer = world && world->getRenderManager() ? world->getRenderManager()->getRenderer() : nullptr;
   OV_CHECK(renderer && renderer->isCurrentThreadRenderer(), common::Error::CHECK_TYPE_PRECONDITION,
            "OgreTexturedRectangle: OGRE used off the render thread.");
 }

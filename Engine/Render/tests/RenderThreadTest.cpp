@@ -143,6 +143,24 @@ TEST_F(ThreadedRendererTest, UpdatersRunOnTheRenderThreadAndWaitingCallersBlockU
   EXPECT_EQ(runs, 100);
 }
 
+TEST_F(ThreadedRendererTest, AFailingJobIsLoggedAndTheLoopAndTheOtherJobsGoOn) {
+  LogCapture log;
+  int after = 0;
+  FunctionUpdater failing([] { throw std::invalid_argument("duplicate name"); });
+  FunctionUpdater next([&] { ++after; });
+  m_renderer->addRenderUpdater(&failing, false);
+  m_renderer->addRenderUpdater(&next, false);
+  m_renderer->addRenderUpdater(&failing, true);
+  m_counter->waitFrames(2);
+  EXPECT_EQ(after, 1) << "the job after the failing one in the same frame";
+  EXPECT_FALSE(m_renderer->isDone()) << "the render loop goes on";
+  bool ran = false;
+  FunctionUpdater probe([&] { ran = true; });
+  m_renderer->addRenderUpdater(&probe, true);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(log.contains("Render updater failed: duplicate name")) << log.text();
+}
+
 TEST_F(ThreadedRendererTest, APausedLoopRunsNoFrameAndShutdownStillEndsItAndItsWaiters) {
   m_counter->waitFrames(1);
   m_renderer->setRunning(false);

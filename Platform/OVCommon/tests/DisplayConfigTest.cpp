@@ -9,6 +9,7 @@
 
 #include "OVCommon/DisplayConfig.h"
 #include "OVCommon/testing/LogCapture.h"
+#include "OVCommon/testing/RefusedFiles.h"
 #include "OVCommon/testing/ScopedEnvironment.h"
 
 using orvane::common::DisplayConfig;
@@ -156,4 +157,38 @@ TEST(DisplayConfig, FileNameComesFromTheEnvironmentOrTheSettingsDirectory) {
   }
   ScopedEnvironment file("ORVANE_DISPLAY_CONFIG", nullptr);
   EXPECT_EQ(DisplayConfig::getDefaultFileName(), "/tmp/orvane-state/orvane/displays.cfg");
+}
+
+TEST(DisplayConfig, OnlyARegularFileIsReadAndItsRefusalIsLogged) {
+  orvane::testing::RefusedFiles files("DisplayConfig");
+  for (const auto& entry : files.cases()) {
+    SCOPED_TRACE(entry.kind);
+    LogCapture capture;
+    DisplayConfig config;
+    bool loaded = true;
+    orvane::testing::RefusedFiles::runBounded(entry.kind, [&] { loaded = config.load(entry.path); });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(config.getNumEntries(), 0u);
+    EXPECT_TRUE(capture.contains("DisplayInfo: display settings file \"" + entry.path + "\" not read: "))
+        << capture.text();
+  }
+}
+
+TEST(DisplayConfig, OverlongLinesAndNumbersNoDisplayHasAreSkipped) {
+  LogCapture capture;
+  DisplayConfig config;
+  std::istringstream in(
+      "display 0 offset 1e19 0 0\n"
+      "display 1 tilt -3e38\n"
+      "display 2 offset 0 0 0 " +
+      std::string(5000, ' ') +
+      "tilt 5\n"
+      "display 3 offset 9999 -9999 0.5\n");
+  config.read(in, "huge.cfg");
+  EXPECT_EQ(config.getNumEntries(), 1u);
+  DisplayInfo::Display display;
+  config.apply(3, display);
+  EXPECT_EQ(display.screenOffset, Vector3(9999.0f, -9999.0f, 0.5f));
+  for (int line : {1, 2, 3}) EXPECT_TRUE(capture.contains("skipped line " + std::to_string(line) + " of \"huge.cfg\""));
+  EXPECT_TRUE(capture.contains("longer than 4096 characters")) << capture.text();
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "OVCommon/testing/LogCapture.h"
+#include "OVCommon/testing/RefusedFiles.h"
 #include "OVTracker/ScriptTrackerSource.h"
 #include "OVTracker/TrackerSystem.h"
 
@@ -133,7 +134,7 @@ TEST(ScriptTrackerSource, UnreadableFileIsAnErrorAndGivesNoPoses) {
   const std::string missing = ::testing::TempDir() + "no-such-script.poses";
   auto script = std::make_shared<ScriptTrackerSource>(missing);
   EXPECT_EQ(script->getNumFrames(), 0);
-  EXPECT_TRUE(log.contains("Pose script " + missing + " cannot be read.")) << log.text();
+  EXPECT_TRUE(log.contains("Pose script " + missing + " cannot be read: ")) << log.text();
   ScriptedTracker tracker(script);
   tracker.system->captureTargets();
   Matrix4 pose;
@@ -147,4 +148,38 @@ TEST(ScriptTrackerSource, ReadsAScriptFile) {
   ScriptTrackerSource script(fileName);
   EXPECT_EQ(script.getNumFrames(), 4);
   std::remove(fileName.c_str());
+}
+
+TEST(ScriptTrackerSource, ValuesNoTrackerReportsAndOverlongLinesAreSkipped) {
+  LogCapture log;
+  std::istringstream in(
+      "frame\n"
+      "head 1 0 0 nan 0 1 0 0 0 0 1 0.6\n"   // line 2
+      "head 1 0 0 0 0 1 0 inf 0 0 1 0.6\n"   // line 3
+      "head 1 0 0 1e19 0 1 0 0 0 0 1 0.6\n"  // line 4
+      "head 1 0 0 0 0 1 0 0 0 0 1 -INF\n"    // line 5
+      "head 1 0 0 0 0 1 0 0 0 0 1 0.6" +
+      std::string(5000, ' ') +                   // line 6
+      "\nstylus 1 0 0 0 0 1 0 0 0 0 1 0.25\n");  // line 7: fine
+  ScriptTrackerSource script(in, "nan.poses");
+  ASSERT_EQ(script.getNumFrames(), 1);
+  const TrackerSource::Frame frame = script.readFrame();
+  EXPECT_FALSE(frame.targets[TrackerTarget::TYPE_HEAD].tracked) << "no head line was taken";
+  EXPECT_EQ(frame.targets[TrackerTarget::TYPE_STYLUS].localPose, at(0.0f, 0.0f, 0.25f));
+  for (int line : {2, 3, 4, 5, 6})
+    EXPECT_TRUE(log.contains("Pose script nan.poses line " + std::to_string(line) + ":")) << line << log.text();
+  EXPECT_TRUE(log.contains("longer than 4096 characters")) << log.text();
+}
+
+TEST(ScriptTrackerSource, OnlyARegularFileIsReadAndItsRefusalIsLogged) {
+  orvane::testing::RefusedFiles files("ScriptTrackerSource");
+  for (const auto& entry : files.cases()) {
+    SCOPED_TRACE(entry.kind);
+    LogCapture log;
+    int frames = -1;
+    orvane::testing::RefusedFiles::runBounded(entry.kind,
+                                              [&] { frames = ScriptTrackerSource(entry.path).getNumFrames(); });
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(log.contains("Pose script " + entry.path + " cannot be read: ")) << log.text();
+  }
 }

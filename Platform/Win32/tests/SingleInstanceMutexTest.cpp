@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,10 +119,33 @@ TEST_F(SingleInstanceMutexTest, SecondHolderInTheSameProcessFindsItTaken) {
   EXPECT_TRUE(takesName(kName));
 }
 
-TEST_F(SingleInstanceMutexTest, UnwritableFolderGivesNeitherOwnershipNorExistence) {
-  setenv("XDG_RUNTIME_DIR", (m_directory + "/missing").c_str(), 1);
+TEST_F(SingleInstanceMutexTest, AMissingOrNonFolderRuntimeDirectoryFallsBackToTmp) {
+  const std::string file = m_directory + "/file";
+  std::ofstream(file) << "not a folder";
+  const std::string name = "orvane-fallback-" + std::to_string(::getpid());
+  for (const std::string& runtime : {m_directory + "/missing", file}) {
+    SCOPED_TRACE(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(SingleInstanceMutex::getLockFilePath(name), "/tmp/" + name + ".lock");
+    SingleInstanceMutex mutex(name);
+    EXPECT_TRUE(mutex.isOwner());
+    EXPECT_FALSE(mutex.hasFailed()) << mutex.getFailure();
+    EXPECT_EQ(inChild([&] { return findsNameTaken(name.c_str()); }), 0) << "a second instance is stopped";
+    mutex.close();
+  }
+  std::remove(("/tmp/" + name + ".lock").c_str());
+}
+
+TEST_F(SingleInstanceMutexTest, ALockFileThatCannotBeMadeIsReportedAsAFailure) {
+  // A folder where the lock file should be: it can be neither opened nor locked.
+  std::filesystem::create_directories(SingleInstanceMutex::getLockFilePath(kName));
   SingleInstanceMutex mutex(kName);
   EXPECT_FALSE(mutex.isOwner());
   EXPECT_FALSE(mutex.alreadyExists());
-  mutex.close();
+  EXPECT_TRUE(mutex.hasFailed());
+  EXPECT_NE(mutex.getFailure().find(SingleInstanceMutex::getLockFilePath(kName)), std::string::npos)
+      << mutex.getFailure();
+  SingleInstanceMutex free("Global//otherProgram");
+  EXPECT_TRUE(free.isOwner());
+  EXPECT_FALSE(free.hasFailed());
 }

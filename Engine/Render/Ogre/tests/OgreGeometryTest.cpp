@@ -543,6 +543,22 @@ TEST_F(OgreGeometryTest, LightsOfOneNameGetUniqueOgreNames) {
   EXPECT_TRUE(m_log->contains("Light 'Lamp' exists already")) << m_log->text();
 }
 
+TEST_F(OgreGeometryTest, ALightLeavesTheSceneWithItsObject) {
+  show("LeftWall", {set("LeftWallSet", {litGrid(manager(), "LeftWall", -4.0f, 8)})});
+  LightComponent* lamp = manager()->createLightComponent("LeavingSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
+  lamp->setDiffuseColor(1, 0, 0, 1);
+  addToWorld("LeavingSun", lamp);
+  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+
+  WorldObject* object = m_objects.back();
+  m_objects.pop_back();
+  s_world->removeWorldObject(object);
+  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2))) << "the light went with its object";
+  s_world->addWorldObject(object);
+  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2))) << "and comes back with it";
+  m_objects.push_back(object);
+}
+
 // Deferred destruction.
 
 TEST_F(OgreGeometryTest, AThousandComponentsComeAndGoFromAnotherThreadWhileFramesRun) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Render/Appearance.h"
@@ -573,6 +575,48 @@ TEST_F(OgreMaterialTest, TheFirstTextureDataNamesTheUnitAndRemovedDataForgetIt) 
   look();
   EXPECT_EQ(shown, "");
   EXPECT_EQ(units, (std::vector<unsigned>{0, 0})) << "a destroyed unit leaves every data";
+}
+
+TEST_F(OgreMaterialTest, TextureStatesGivenUpOnAnotherThreadLeaveTheirDataWhileItIsUpdated) {
+  Ref<Appearance> appearance(manager()->createAppearance("ManyUnits"));
+  Ref<RenderPass> pass(manager()->createRenderPass("ManyUnitsPass"));
+  Ref<TextureData> image(manager()->createTextureData("ManyUnitsImage", TextureData::TEXTURE_USAGE_DYNAMIC));
+  image->setImageWidth(1);
+  image->setImageHeight(1);
+  image->setImageFormat(TextureData::TEXTURE_FORMAT_BYTE_RGBA);
+  constexpr int UNITS = 32;
+  std::vector<Ref<TextureState>> states;
+  for (int i = 0; i < UNITS; ++i) {
+    states.emplace_back(
+        manager()->createTextureState(("ManyUnits" + std::to_string(i)).c_str(), TextureState::TEXTURE_TYPE_2D));
+    states.back()->addTextureData(image.get(), 0xFFFFFFFF);
+    pass->addTextureState(states.back().get(), 0xFFFFFFFF);
+  }
+  appearance->addRenderPass(pass.get(), 0xFFFFFFFF);
+  goLive(appearance.get());
+  auto* data = dynamic_cast<OgreTextureData*>(image.get());
+  unsigned units = 0;
+  onRenderThread([&] { units = data->getNumOgreTextureUnitStates(); });
+  ASSERT_EQ(units, static_cast<unsigned>(UNITS));
+
+  // The states go on a thread of their own while the render thread keeps updating the data.
+  std::atomic<bool> done{false};
+  std::thread giver([&] {
+    for (Ref<TextureState>& state : states) {
+      pass->removeTextureState(state.get());
+      state.reset();
+      std::this_thread::yield();
+    }
+    done = true;
+  });
+  for (unsigned mipmaps = 0; !done; mipmaps = (mipmaps + 1) % 2) {
+    image->setNumberMipmaps(mipmaps);
+    onRenderThread([] {});
+  }
+  giver.join();
+  waitForFrames();
+  onRenderThread([&] { units = data->getNumOgreTextureUnitStates(); });
+  EXPECT_EQ(units, 0u);
 }
 
 TEST(OgreTextureFormatTest, EveryFormatMapsToItsOgreFormatAndBack) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "Engine/Input/InputComponent6Dof.h"
 #include "Engine/Input/InputManager.h"
+#include "Engine/Render/BufferListener.h"
 #include "Engine/Render/CameraComponent.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Ogre/OgreCameraComponent.h"
@@ -38,6 +40,9 @@
 #include "OVTracker/ManualTrackerSource.h"
 #include "OVTracker/TrackerConfiguration.h"
 #include "RenderSystemGL/RenderSystem_TQ_GL.h"
+
+// X11 last: its macros clash with OGRE's names.
+#include <X11/Xlib.h>
 
 using ::orvane::testing::runOnRenderThread;
 
@@ -106,7 +111,8 @@ class EyeCapture : public Ogre::RenderTargetListener {
  public:
   EyeCapture(Ogre::RenderWindow* window, Ogre::RenderSystem_TQ_GL* renderSystem)
       : m_window(window), m_renderSystem(renderSystem) {}
-  void postRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override {
+  // The eyes are two passes over the window's one viewport within one update of the window.
+  void postViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override {
     if (!m_active) return;
     const auto& events = m_renderSystem->getDrawBufferRecorder().getEvents();
     unsigned int buffer = events.empty() ? 0 : events.back().buffer;
@@ -665,6 +671,183 @@ TEST_F(OgreRenderBufferTest, TheTrackedHeadPoseReachesTheFrustumEveryFrame) {
   headObject->removeReference();
   head->removeReference();
   waitForFrames();
+}
+
+TEST_F(OgreRenderBufferTest, AHeadPoseThatIsNotFiniteIsRefusedAndTheLastGoodOneStays) {
+  window();
+  stereo::StereoFrustum* frustum = s_camera->getStereoFrustum();
+  ASSERT_NE(frustum, nullptr);
+  orvane::testing::LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Matrix4 rotated = translation(0.0f, 0.0f, 0.6f);
+  rotated[0][1] = -inf;
+  for (const Matrix4& bad : {translation(nan, 0.0f, 0.6f), rotated, translation(0.0f, inf, 0.6f)}) {
+    s_camera->setHeadPose(bad);
+    waitForFrames();
+    Matrix4 pose;
+    onRenderThread([&] { pose = frustum->getHeadPose(); });
+    EXPECT_EQ(pose, translation(0.0f, 0.0f, 0.6f)) << "the last good pose";
+    EXPECT_EQ(captureEyes().size(), 2u) << "frames go on";
+  }
+  const std::string entry = "OgreRenderer: a head pose that is not finite is refused";
+  const std::string text = log.text();
+  const size_t first = text.find(entry);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(entry, first + 1), std::string::npos) << "one entry for the run of bad poses: " << text;
+  s_camera->setHeadPose(translation(0.0f, 0.0f, 0.6f));
+  waitForFrames();
+}
+
+/// Counts the buffer-frame calls it hears.
+class CountingBufferListener : public BufferListener {
+ public:
+  // BufferListener
+  void preRender(RenderBuffer* buffer) override { ++m_preRenders; }
+  void postRender(RenderBuffer* buffer) override { ++m_postRenders; }
+  int m_preRenders = 0;
+  int m_postRenders = 0;
+};
+
+/// Counts OGRE's frames.
+class FrameCounter : public Ogre::FrameListener {
+ public:
+  // Ogre::FrameListener
+  bool frameStarted(const Ogre::FrameEvent& event) override {
+    ++m_frames;
+    return true;
+  }
+  int m_frames = 0;
+};
+
+TEST_F(OgreRenderBufferTest, ABufferListenerHearsEachStereoFrameOnce) {
+  OgreRenderBuffer* buffer = window();
+  ASSERT_TRUE(s_camera->isStereoEnabled());
+  orvane::testing::Ref<CountingBufferListener> listener(new CountingBufferListener);
+  FrameCounter frames;
+  // Counted on the render thread, from one frame's jobs to another's.
+  onRenderThread([&] {
+    buffer->setBufferListener(listener.get());
+    s_ogre->getRoot()->addFrameListener(&frames);
+  });
+  for (int frame = 0; frame < 4; ++frame) onRenderThread([] {});
+  int pre = 0, post = 0, drawn = 0;
+  onRenderThread([&] {
+    s_ogre->getRoot()->removeFrameListener(&frames);
+    buffer->setBufferListener(nullptr);
+    pre = listener->m_preRenders;
+    post = listener->m_postRenders;
+    drawn = frames.m_frames;
+  });
+  EXPECT_GE(drawn, 4);
+  EXPECT_EQ(pre, drawn) << "one preRender a frame, not one an eye";
+  EXPECT_EQ(post, drawn);
+}
+
+TEST_F(OgreRenderBufferTest, AnObjectInsideTheCamerasFarClipIsDrawn) {
+  window();
+  // Far behind the screen and behind everything else: it shows where the background did.
+  const float farQuad[4][3] = {
+      {-400.0f, -400.0f, -150.0f}, {400.0f, -400.0f, -150.0f}, {400.0f, 400.0f, -150.0f}, {-400.0f, 400.0f, -150.0f}};
+  onRenderThread([&] { addQuad(s_ogre->getSceneManager(), "FarQuad", farQuad, Ogre::ColourValue::Green); });
+  struct Case {
+    float farClip;
+    Colour seen;
+  };
+  for (const Case& entry : {Case{100.0f, COLOUR_BLUE}, Case{1000.0f, COLOUR_GREEN}, Case{100.0f, COLOUR_BLUE}}) {
+    SCOPED_TRACE(entry.farClip);
+    s_camera->setFarClipDistance(entry.farClip);
+    waitForFrames();
+    for (const EyeCapture::Pass& pass : captureEyes())
+      EXPECT_EQ(colourAt(pass.pixels, WINDOW_WIDTH, WINDOW_WIDTH - 5, WINDOW_HEIGHT / 2), entry.seen) << pass.buffer;
+    float frustumFar = 0.0f;
+    onRenderThread([&] { frustumFar = s_camera->getStereoFrustum()->getFarClipDistance(); });
+    EXPECT_FLOAT_EQ(frustumFar, entry.farClip);
+  }
+  onRenderThread([] {
+    Ogre::SceneManager* scene = s_ogre->getSceneManager();
+    scene->destroyManualObject("FarQuad");
+  });
+}
+
+/// The window's rectangle in pixels of its display, as the X server has it.
+struct PixelRectangle {
+  int left, top;
+  unsigned width, height;
+};
+
+/// Where the left eye's frustum puts the screen points at the window's corners, in NDC.
+std::vector<std::pair<double, double>> cornersInNdc(OgreCameraComponent* camera, const PixelRectangle& window,
+                                                    std::function<void(std::function<void()>)> onRenderThread) {
+  Matrix4 projection, view;
+  onRenderThread([&] {
+    projection = camera->getLeftEyeProjection();
+    view = camera->getLeftEyeViewTranslation();
+  });
+  const Matrix4 clip = projection * view;
+  // The display is 1920 pixels, DISPLAY_WIDTH_IN_METRES wide, its centre the origin of the screen plane.
+  const double metresPerPixel = DISPLAY_WIDTH_IN_METRES / 1920.0;
+  std::vector<std::pair<double, double>> corners;
+  for (int corner = 0; corner < 4; ++corner) {
+    const double px = window.left + ((corner & 1) ? window.width : 0);
+    const double py = window.top + ((corner & 2) ? window.height : 0);
+    const float p[4] = {static_cast<float>((px - 960.0) * metresPerPixel),
+                        static_cast<float>((540.0 - py) * metresPerPixel), 0.0f, 1.0f};
+    float out[4] = {0, 0, 0, 0};
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column) out[row] += clip[row][column] * p[column];
+    corners.emplace_back(out[0] / out[3], out[1] / out[3]);
+  }
+  return corners;
+}
+
+TEST_F(OgreRenderBufferTest, AMovedOrResizedWindowKeepsTheScreenCornersAtTheFrustumsCorners) {
+  OgreRenderBuffer* buffer = window();
+  const unsigned long xWindow = buffer->getWindowHandle();
+  ::Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  auto placeOf = [&]() {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, xWindow, &attributes);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, xWindow, attributes.root, 0, 0, &x, &y, &child);
+    return PixelRectangle{x, y, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height)};
+  };
+  const PixelRectangle original = placeOf();
+  struct Case {
+    const char* name;
+    int dx, dy;
+    unsigned width, height;
+  };
+  const Case cases[] = {{"moved", 300, -200, WINDOW_WIDTH, WINDOW_HEIGHT},
+                        {"resized", 300, -200, 200, 150},
+                        {"back", 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT}};
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    // As a window manager or the user would: from outside the engine.
+    XMoveResizeWindow(display, xWindow, original.left + entry.dx, original.top + entry.dy, entry.width, entry.height);
+    XSync(display, False);
+    waitForFrames();
+    const PixelRectangle placed = placeOf();
+    ASSERT_EQ(placed.left, original.left + entry.dx);
+    ASSERT_EQ(placed.width, entry.width);
+    int left = 0, top = 0;
+    unsigned width = 0, height = 0;
+    onRenderThread(
+        [&] { renderSystem()->getStereoWindow(buffer->getRenderWindow())->getRectangle(left, top, width, height); });
+    EXPECT_EQ(left, placed.left);
+    EXPECT_EQ(top, placed.top);
+    EXPECT_EQ(width, placed.width);
+    EXPECT_EQ(height, placed.height);
+    const auto corners = cornersInNdc(s_camera, placed, [](std::function<void()> f) { onRenderThread(f); });
+    const double expected[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (int corner = 0; corner < 4; ++corner) {
+      EXPECT_NEAR(corners[corner].first, expected[corner][0], 1e-3) << corner;
+      EXPECT_NEAR(corners[corner].second, expected[corner][1], 1e-3) << corner;
+    }
+  }
+  XCloseDisplay(display);
 }
 
 }  // namespace
