@@ -174,6 +174,7 @@ bool WorldObject::addChild(WorldObject* child, unsigned index) {
   child->setParent(this);
   m_children.insert(child, index);
   if (m_worldManager) m_worldManager->addWorldObject(child);
+  child->m_transformChanged = true;
   m_transformChanged = true;
   return true;
 }
@@ -198,7 +199,7 @@ bool WorldObject::removeChild(WorldObject* child) {
                child->getName(), getName(), nameOrNull(child->m_parent));
     return false;
   }
-  child->setParent(nullptr);
+  detachChild(child);
   m_children.remove(child);
   if (m_worldManager) m_worldManager->removeWorldObject(child);
   m_transformChanged = true;
@@ -212,7 +213,7 @@ void WorldObject::removeChildAtIndex(unsigned index) {
   OV_CHECK(index < m_children.getSize(), common::Error::CHECK_TYPE_PRECONDITION,
            "WorldObject::removeChildAtIndex: index out of range.");
   WorldObject* child = m_children.get(index);
-  child->setParent(nullptr);
+  detachChild(child);
   if (m_worldManager) m_worldManager->removeWorldObject(child);
   m_children.removeAt(index);
   m_transformChanged = true;
@@ -224,10 +225,16 @@ void WorldObject::removeAllChildren() {
   Guard children(m_children);
   for (WorldObject* child : m_children) {
     if (m_worldManager) m_worldManager->removeWorldObject(child);
-    child->setParent(nullptr);
+    detachChild(child);
   }
   m_children.clear();
   m_transformChanged = true;
+}
+
+void WorldObject::detachChild(WorldObject* child) {
+  child->setParent(nullptr);
+  // Its cached world transform still holds this object's part: the next update recomputes it.
+  child->m_transformChanged = true;
 }
 
 bool WorldObject::isAncestorOf(const WorldObject* other) const {

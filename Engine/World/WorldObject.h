@@ -170,6 +170,8 @@ class WorldObject : public common::ReferenceObject {
   void notifyListeners(NotificationType type);
   /// Takes the root-list lock of the world this object is in, or nothing.
   common::List<WorldObject*>::LockedPtr lockWorldRoots() const;
+  /// Clears the child's parent and marks its own world data changed.
+  void detachChild(WorldObject* child);
   static void logRefusedChild(const WorldObject* child, const WorldObject* parent);
   /// Unregisters the component and tells its listeners, in the order asked for, then clears its
   /// world object. The caller holds the component table's lock and drops the entry afterwards.

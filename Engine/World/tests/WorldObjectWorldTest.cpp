@@ -196,6 +196,79 @@ TEST_F(WorldFixture, ReparentToMovesAnObjectBetweenParentsOfTheWorld) {
   EXPECT_EQ(world->getNumWorldObjects(), 2u);
 }
 
+// Each way of detaching a child from a parent that is moved away from the origin.
+struct DetachCase {
+  const char* name;
+  void (*detach)(WorldManager& world, WorldObject* parent, WorldObject* child);
+};
+
+const DetachCase DETACH_CASES[] = {
+    {"removeChild then root",
+     [](WorldManager& world, WorldObject* parent, WorldObject* child) {
+       parent->removeChild(child);
+       world.addWorldObject(child);
+     }},
+    {"removeChildAtIndex then root",
+     [](WorldManager& world, WorldObject* parent, WorldObject* child) {
+       parent->removeChildAtIndex(0);
+       world.addWorldObject(child);
+     }},
+    {"removeAllChildren then root",
+     [](WorldManager& world, WorldObject* parent, WorldObject* child) {
+       parent->removeAllChildren();
+       world.addWorldObject(child);
+     }},
+    {"reparentTo null", [](WorldManager&, WorldObject*, WorldObject* child) { child->reparentTo(nullptr); }},
+};
+
+TEST_F(WorldFixture, ADetachedChildsNextWorldTransformIsItsOwnLocalOne) {
+  for (const DetachCase& detachCase : DETACH_CASES) {
+    SCOPED_TRACE(detachCase.name);
+    WorldObject* parent = make("Parent");
+    WorldObject* child = make("Child");
+    parent->setTransform(Transform(Vector3(1.0f, 0.0f, 0.0f)));
+    child->setTransform(Transform(Vector3(0.0f, 2.0f, 0.0f)));
+    parent->addChild(child);
+    world->addWorldObject(parent);
+    world->executeFrame();
+    expectNear(child->getCachedWorldTransform().getPosition(), Vector3(1.0f, 2.0f, 0.0f));
+
+    detachCase.detach(*world, parent, child);
+    world->executeFrame();
+    expectNear(child->getCachedWorldTransform().getPosition(), Vector3(0.0f, 2.0f, 0.0f));
+    world->executeFrame();
+    expectNear(child->getCachedWorldTransform().getPosition(), Vector3(0.0f, 2.0f, 0.0f));
+    world->removeAllWorldObjects();
+  }
+}
+
+TEST_F(WorldFixture, AChildDetachedOutsideAnyWorldAsksForItsOwnLocalTransform) {
+  WorldObject* parent = make("Parent");
+  WorldObject* child = make("Child");
+  parent->setTransform(Transform(Vector3(1.0f, 0.0f, 0.0f)));
+  parent->addChild(child);
+  expectNear(child->getWorldTransform().getPosition(), Vector3(1.0f, 0.0f, 0.0f));
+
+  parent->removeChild(child);
+  expectNear(child->getWorldTransform().getPosition(), Vector3::ZERO);
+}
+
+TEST_F(WorldFixture, AReparentedChildTakesItsNewParentsTransform) {
+  WorldObject* first = make("First");
+  WorldObject* second = make("Second");
+  WorldObject* mover = make("Mover");
+  first->setTransform(Transform(Vector3(1.0f, 0.0f, 0.0f)));
+  second->setTransform(Transform(Vector3(0.0f, 0.0f, 5.0f)));
+  first->addChild(mover);
+  world->addWorldObject(first);
+  world->addWorldObject(second);
+  world->executeFrame();
+
+  mover->reparentTo(second);
+  world->executeFrame();
+  expectNear(mover->getCachedWorldTransform().getPosition(), Vector3(0.0f, 0.0f, 5.0f));
+}
+
 TEST_F(WorldFixture, AddingARootOfTheWorldAsAChildTakesItOutOfTheRootList) {
   WorldObject* parent = make("Parent");
   auto* former = new WorldObject("FormerRoot");
