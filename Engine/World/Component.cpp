@@ -2,6 +2,7 @@
 #include "Engine/World/Component.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "Engine/World/ComponentManager.h"
 #include "Engine/World/WorldManager.h"
@@ -36,6 +37,18 @@ void Component::setLive(bool live) {
   m_live = live;
 }
 
+void Component::flagWorldTransformChanged() {
+  // This thread holds the update lock already when a manager or listener that it is handing the
+  // component to asks for the world transform: taking it again would wait for ever.
+  if (m_handingOverThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    setUpdateFlag(UPDATE_FLAG_WORLD_TRANSFORM_CHANGED);
+    return;
+  }
+  // Lock: update lock, as for any flag.
+  std::lock_guard<std::mutex> updateLock(m_updateLock);
+  setUpdateFlag(UPDATE_FLAG_WORLD_TRANSFORM_CHANGED);
+}
+
 void Component::print() {}
 
 void Component::setUpdateFlag(unsigned n) {
@@ -47,8 +60,12 @@ void Component::setUpdateFlag(unsigned n) {
 }
 
 void Component::handToManager() {
+  // The caller holds the update lock; the mark lets the world-data update flag this component
+  // from inside the calls below without taking the lock again.
+  const std::thread::id previous = m_handingOverThread.exchange(std::this_thread::get_id(), std::memory_order_relaxed);
   if (m_manager) m_manager->updateComponent(this);
   notifyListeners(NOTIFICATION_TYPE_UPDATED);
+  m_handingOverThread.store(previous, std::memory_order_relaxed);
 }
 
 void Component::update() {

@@ -1,9 +1,11 @@
 // Component - what a world object carries; changes are flagged on any thread and applied by its manager.
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "Common/Memory/List.h"
 #include "Engine/World/ComponentListener.h"
@@ -134,8 +136,12 @@ class Component : public common::ReferenceObject {
   friend class WorldObject;
 
   void setWorldObject(WorldObject* worldObject) { m_worldObject = worldObject; }
-  /// Hands the queued component to the manager and tells the listeners.
+  /// Hands the queued component to the manager and tells the listeners. The caller holds the
+  /// update lock.
   void handToManager();
+  /// Raises flag 30 under the update lock, or without taking it when this thread holds it while
+  /// it hands the component over (a listener or manager asking for the world transform).
+  void flagWorldTransformChanged();
   void notifyListeners(NotificationType type);
   /// Unregisters a sub-component (when it is registered) and tells its listeners it was removed.
   void detachSubComponent(Component* component);
@@ -150,6 +156,8 @@ class Component : public common::ReferenceObject {
   Type m_type;
   std::string m_name;
   UpdateFlags m_updateFlags;
+  /// The thread inside handToManager, which holds the update lock meanwhile; none otherwise.
+  std::atomic<std::thread::id> m_handingOverThread{};
 
   static RegisterTypeUtil<Type> m_typeRegistrar;
 };

@@ -218,11 +218,7 @@ void WorldManager::updateWorldObjects() {
 
 void WorldManager::addComponent(Component* component) {
   if (ComponentManager* manager = component->getManager()) {
-    {
-      // Lock: the component's update lock, as for any flag.
-      std::lock_guard<std::mutex> updateLock(component->getUpdateLock());
-      component->setUpdateFlag(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED);
-    }
+    component->flagWorldTransformChanged();
     component->setLive(true);
     manager->addComponent(component);
     if (component->getType() == Component::TYPE_RENDER) {

@@ -79,11 +79,7 @@ void WorldObject::addComponent(Component* component) {
   component->setWorldObject(this);
   m_components.insert(type, component);
   if (m_worldManager) {
-    {
-      // Lock: the component's update lock, as for any flag.
-      std::lock_guard<std::mutex> updateLock(component->getUpdateLock());
-      component->setUpdateFlag(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED);
-    }
+    component->flagWorldTransformChanged();
     m_worldManager->addComponent(component);
   }
   component->notifyListeners(Component::NOTIFICATION_TYPE_ADDED);
@@ -142,11 +138,7 @@ List<Component*> WorldObject::getComponents() const {
 }
 
 void WorldObject::updateComponentTransform(Component* component) {
-  for (Component* each : component->computeDepthFirstTraversal()) {
-    // Lock: the component's update lock, as for any flag.
-    std::lock_guard<std::mutex> updateLock(each->getUpdateLock());
-    each->setUpdateFlag(Component::UPDATE_FLAG_WORLD_TRANSFORM_CHANGED);
-  }
+  for (Component* each : component->computeDepthFirstTraversal()) each->flagWorldTransformChanged();
 }
 
 // Children.

@@ -1,6 +1,7 @@
 // WorldObjectWorldTest - world objects in an explicit-mode world: membership, bounds and billboards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Engine/World/tests/WorldTestDoubles.h"
 #include "OVCommon/Math.h"
 #include "OVCommon/StringUtil.h"
+#include "OVCommon/testing/BoundedWait.h"
 
 namespace orvane {
 namespace testing {
@@ -267,6 +269,58 @@ TEST_F(WorldFixture, AReparentedChildTakesItsNewParentsTransform) {
   mover->reparentTo(second);
   world->executeFrame();
   expectNear(mover->getCachedWorldTransform().getPosition(), Vector3(0.0f, 0.0f, 5.0f));
+}
+
+/// Asks for its component's world transform each time the component is handed to its manager.
+class TransformReadingListener : public engine::ComponentListener {
+ public:
+  // ComponentListener
+  void componentUpdated(Component* component) override { position = component->getWorldTransform().getPosition(); }
+
+  Vector3 position{-1.0f, -1.0f, -1.0f};
+};
+
+/// Reads its world transform while its manager applies it, as the audio components do.
+class TransformReadingComponent : public TypedComponent {
+ public:
+  TransformReadingComponent() : TypedComponent("reader", Component::TYPE_AUDIO_SOURCE) {}
+
+  Vector3 position{-1.0f, -1.0f, -1.0f};
+
+ protected:
+  // Component
+  void updateImpl(const UpdateFlags& flags) override {
+    TypedComponent::updateImpl(flags);
+    position = getWorldTransform().getPosition();
+  }
+};
+
+TEST_F(WorldFixture, AListenerMayReadTheWorldTransformWhileItsObjectEnters) {
+  WorldObject* object = make("Entering");
+  object->setTransform(Transform(Vector3(3.0f, 0.0f, 0.0f)));
+  TypedComponent* component = managed("c", Component::TYPE_INPUT);
+  auto* listener = own(new TransformReadingListener);
+  component->addListener(listener);
+  object->addComponent(component);
+
+  runWithin(std::chrono::seconds(10), "addWorldObject", [&] { world->addWorldObject(object); });
+  expectNear(listener->position, Vector3(3.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(component->isLive());
+  EXPECT_EQ(manager.count("updateComponent"), 1);
+}
+
+TEST_F(WorldFixture, AManagerApplyingAtOnceMayReadTheWorldTransformWhileItsObjectEnters) {
+  RecordingManager immediate(true);
+  WorldObject* object = make("Entering");
+  object->setTransform(Transform(Vector3(0.0f, 4.0f, 0.0f)));
+  auto* component = own(new TransformReadingComponent);
+  component->setManager(&immediate);
+  object->addComponent(component);
+
+  runWithin(std::chrono::seconds(10), "addWorldObject", [&] { world->addWorldObject(object); });
+  expectNear(component->position, Vector3(0.0f, 4.0f, 0.0f));
+  EXPECT_EQ(immediate.count("updateComponent"), 1);
+  world->removeAllWorldObjects();
 }
 
 TEST_F(WorldFixture, AddingARootOfTheWorldAsAChildTakesItOutOfTheRootList) {
