@@ -1,28 +1,13 @@
 // EventListener - callback lists per type, the bubbling chain and notification; notified on the render thread.
 #include "Engine/Event/EventListener.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Engine/Event/Event.h"
 
 namespace orvane {
 namespace engine {
-
-namespace {
-
-/// The position after the one the callbacks object holds now, searched outwards from where it
-/// ran, so that callbacks added or removed around it during its call are neither repeated nor
-/// skipped. When it left the list, the position it held, which its successor holds now.
-unsigned positionAfter(const EventListener::CallbacksList& list, EventCallbacks* callbacks, unsigned position) {
-  const unsigned size = list.getSize();
-  for (unsigned distance = 0; distance <= size + position; ++distance) {
-    if (position + distance < size && list.get(position + distance) == callbacks) return position + distance + 1;
-    if (distance != 0 && distance <= position && position - distance < size &&
-        list.get(position - distance) == callbacks)
-      return position - distance + 1;
-  }
-  return position;
-}
-
-}  // namespace
 
 EventListener::~EventListener() {
   removeAllChildEventListeners();
@@ -31,48 +16,76 @@ EventListener::~EventListener() {
 }
 
 void EventListener::addEventCallbacks(EventCallbacks* callbacks, unsigned index) {
-  CallbacksList* list = getOrCreateCallbacksList(callbacks->getType());
+  CallbacksEntry* entry = getOrCreateEntry(callbacks->getType());
   // Lock: the callback list.
-  auto locked = CallbacksList::getLockedPtr(list);
-  list->insert(callbacks, index);
+  auto locked = CallbacksList::getLockedPtr(&entry->list);
+  insertCallbacks(*entry, callbacks, index);
 }
 
 void EventListener::removeEventCallbacks(EventCallbacks* callbacks) {
-  CallbacksList* list = getCallbacksList(callbacks->getType());
-  if (!list) return;
+  CallbacksEntry* entry = getEntry(callbacks->getType());
+  if (!entry) return;
   // Lock: the callback list.
-  auto locked = CallbacksList::getLockedPtr(list);
-  list->remove(callbacks);
+  auto locked = CallbacksList::getLockedPtr(&entry->list);
+  const unsigned index = entry->list.indexOf(callbacks);
+  if (index != static_cast<unsigned>(-1)) removeCallbacksAt(*entry, index);
 }
 
 void EventListener::removeEventCallbacksAtIndex(const EventCallbacks::Type& type, unsigned index) {
-  CallbacksList* list = getCallbacksList(type);
-  if (!list) return;
+  CallbacksEntry* entry = getEntry(type);
+  if (!entry) return;
   // Lock: the callback list.
-  auto locked = CallbacksList::getLockedPtr(list);
-  list->removeAt(index);
+  auto locked = CallbacksList::getLockedPtr(&entry->list);
+  removeCallbacksAt(*entry, index);
 }
 
 EventCallbacks* EventListener::getEventCallbacks(const EventCallbacks::Type& type, unsigned index) const {
-  CallbacksList* list = getCallbacksList(type);
-  if (!list) return nullptr;
+  CallbacksEntry* entry = getEntry(type);
+  if (!entry) return nullptr;
   // Lock: the callback list.
-  auto locked = CallbacksList::getLockedPtr(list);
-  return list->get(index);
+  auto locked = CallbacksList::getLockedPtr(&entry->list);
+  return entry->list.get(index);
 }
 
 unsigned EventListener::getNumEventCallbacks(const EventCallbacks::Type& type) const {
-  CallbacksList* list = getCallbacksList(type);
-  return list ? list->getSize() : 0;
+  CallbacksEntry* entry = getEntry(type);
+  return entry ? entry->list.getSize() : 0;
 }
 
 void EventListener::removeAllEventCallbacks() {
-  // Lock: the map mutex, then each callback list in turn.
-  std::lock_guard<std::mutex> mapGuard(m_mapMutex);
-  for (auto& entry : m_callbackLists) {
-    auto locked = CallbacksList::getLockedPtr(entry.second);
-    entry.second->clear();
+  // Entries live as long as the listener, so they can be emptied after the map mutex is released:
+  // a list's lock is never taken under the map mutex.
+  std::vector<CallbacksEntry*> entries;
+  {
+    // Lock: the map mutex.
+    std::lock_guard<std::mutex> mapGuard(m_mapMutex);
+    entries.reserve(m_callbackLists.size());
+    for (auto& entry : m_callbackLists) entries.push_back(entry.second);
   }
+  for (CallbacksEntry* entry : entries) {
+    // Lock: the callback list.
+    auto locked = CallbacksList::getLockedPtr(&entry->list);
+    clearCallbacks(*entry);
+  }
+}
+
+void EventListener::insertCallbacks(CallbacksEntry& entry, EventCallbacks* callbacks, unsigned index) {
+  const unsigned position = std::min(index, entry.list.getSize());
+  entry.list.insert(callbacks, position);
+  // A listing placed before a pass's position is one the pass has gone by: it does not run now.
+  for (PassCursor* pass = entry.passes; pass; pass = pass->outer)
+    if (position < pass->next) ++pass->next;
+}
+
+void EventListener::removeCallbacksAt(CallbacksEntry& entry, unsigned index) {
+  for (PassCursor* pass = entry.passes; pass; pass = pass->outer)
+    if (index < pass->next) --pass->next;
+  entry.list.removeAt(index);
+}
+
+void EventListener::clearCallbacks(CallbacksEntry& entry) {
+  for (PassCursor* pass = entry.passes; pass; pass = pass->outer) pass->next = 0;
+  entry.list.clear();
 }
 
 void EventListener::addChildEventListener(EventListener* child, unsigned index) {
@@ -111,25 +124,30 @@ void EventListener::removeAllChildEventListeners() {
 }
 
 EventListener::CallbacksList* EventListener::getCallbacksList(unsigned type) const {
+  CallbacksEntry* entry = getEntry(type);
+  return entry ? &entry->list : nullptr;
+}
+
+EventListener::CallbacksEntry* EventListener::getEntry(unsigned type) const {
   // Lock: the map mutex.
   std::lock_guard<std::mutex> mapGuard(m_mapMutex);
   auto found = m_callbackLists.find(type);
   return found == m_callbackLists.end() ? nullptr : found->second;
 }
 
-EventListener::CallbacksList* EventListener::getOrCreateCallbacksList(unsigned type) {
+EventListener::CallbacksEntry* EventListener::getOrCreateEntry(unsigned type) {
   // Lock: the map mutex.
   std::lock_guard<std::mutex> mapGuard(m_mapMutex);
-  CallbacksList*& list = m_callbackLists[type];
-  if (!list) list = new CallbacksList;
-  return list;
+  CallbacksEntry*& entry = m_callbackLists[type];
+  if (!entry) entry = new CallbacksEntry;
+  return entry;
 }
 
 void EventListener::notify(Event* event) {
   event->addReference();
   // A callback may drop the last other reference on this listener.
   addReference();
-  if (CallbacksList* list = getCallbacksList(event->getCallbacksType())) runCallbacks(*list, event);
+  if (CallbacksEntry* entry = getEntry(event->getCallbacksType())) runCallbacks(*entry, event);
   // Read after the callbacks: a parent destroyed meanwhile has cleared the link.
   EventListener* parent = m_parent;
   if (!event->isConsumed() && parent) parent->notify(event);
@@ -137,15 +155,21 @@ void EventListener::notify(Event* event) {
   event->removeReference();
 }
 
-void EventListener::runCallbacks(CallbacksList& list, Event* event) {
+void EventListener::runCallbacks(CallbacksEntry& entry, Event* event) {
   // Lock: the callback list, for the whole pass; recursive, so callbacks may change it.
-  auto locked = CallbacksList::getLockedPtr(&list);
-  for (unsigned position = 0; position < list.getSize();) {
-    EventCallbacks* callbacks = list.get(position);
+  auto locked = CallbacksList::getLockedPtr(&entry.list);
+  // Listed for the pass's length, also when a callback throws.
+  struct ListedPass {
+    explicit ListedPass(CallbacksEntry& entry) : entry(entry), cursor{0, entry.passes} { entry.passes = &cursor; }
+    ~ListedPass() { entry.passes = cursor.outer; }
+    CallbacksEntry& entry;
+    PassCursor cursor;
+  } pass(entry);
+  while (pass.cursor.next < entry.list.getSize()) {
+    EventCallbacks* callbacks = entry.list.get(pass.cursor.next++);
     // A callback that removes itself must not be deleted during its own call.
     callbacks->addReference();
     callbacks->handleEvent(this, event);
-    position = positionAfter(list, callbacks, position);
     callbacks->removeReference();
   }
 }

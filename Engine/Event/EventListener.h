@@ -14,10 +14,12 @@ namespace engine {
 
 class Event;
 
-/// Lock order: the map mutex before a callback list's lock. The map mutex is never held while
-/// callbacks run; a callback list is locked (recursively) for the whole pass over it, so a
-/// callback may add or remove callbacks of its own listener. The parent link holds no reference;
-/// the children list holds one on each child.
+/// Lock order: a callback list's lock before the map mutex. The map mutex is innermost: it is held
+/// only to look a list up or create it, never while another lock is taken or callbacks run. A
+/// callback list is locked (recursively) for the whole pass over it, so a callback may add or
+/// remove callbacks of its own listener; the pass then runs every callbacks object still listed
+/// when it reaches its place, once per listing. The parent link holds no reference; the children
+/// list holds one on each child.
 class EventListener : public common::ReferenceObject {
  public:
   using CallbacksList = common::List<EventCallbacks*>;
@@ -68,14 +70,31 @@ class EventListener : public common::ReferenceObject {
   /// callback consumed it. Render thread.
   void notify(Event* event);
 
-  /// The list of that type, created when absent. Takes the map mutex.
-  CallbacksList* getOrCreateCallbacksList(unsigned type);
+  /// The next position of a pass over a list. Changes to the list during the pass move it, so that
+  /// the pass neither skips nor repeats a listing. Guarded by the list's lock.
+  struct PassCursor {
+    unsigned next;
+    PassCursor* outer;
+  };
+  /// A callbacks list and the passes running over it (innermost first).
+  struct CallbacksEntry {
+    CallbacksList list;
+    PassCursor* passes = nullptr;
+  };
+
+  CallbacksEntry* getEntry(unsigned type) const;
+  /// The entry of that type, created when absent. Takes the map mutex.
+  CallbacksEntry* getOrCreateEntry(unsigned type);
   /// Runs every callbacks object of the list, holding a reference on each while it runs.
-  void runCallbacks(CallbacksList& list, Event* event);
+  void runCallbacks(CallbacksEntry& entry, Event* event);
+  /// The list operations that keep the running passes' positions. The caller holds the list's lock.
+  static void insertCallbacks(CallbacksEntry& entry, EventCallbacks* callbacks, unsigned index);
+  static void removeCallbacksAt(CallbacksEntry& entry, unsigned index);
+  static void clearCallbacks(CallbacksEntry& entry);
   /// Whether listener is this one or one of its ancestors.
   bool isSelfOrAncestor(const EventListener* listener) const;
 
-  std::map<unsigned, CallbacksList*> m_callbackLists;
+  std::map<unsigned, CallbacksEntry*> m_callbackLists;
   mutable std::mutex m_mapMutex;
   EventListener* m_parent = nullptr;
   common::List<EventListener*> m_children;

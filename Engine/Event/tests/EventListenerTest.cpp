@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "Engine/Event/EventListener.h"
 #include "Engine/Event/KeyboardEvent.h"
 #include "Engine/Event/tests/EventTestDoubles.h"
+#include "OVCommon/testing/BoundedWait.h"
 
 using orvane::engine::Event;
 using orvane::engine::EventCallbacks;
@@ -242,6 +246,8 @@ TEST(EventListenerNotify, CallbacksChangingTheirOwnListDuringAPassSkipAndRepeatN
         change;
     Strings calls;
     Strings listAfter;
+    /// The callbacks listed at the start, by index into a, b, c, d.
+    std::vector<int> listing = {0, 1, 2};
   };
   const std::vector<Case> cases = {
       {"b removes itself",
@@ -268,6 +274,42 @@ TEST(EventListenerNotify, CallbacksChangingTheirOwnListDuringAPassSkipAndRepeatN
        [](EventListener* l, auto, auto, auto, auto) { l->removeAllEventCallbacks(); },
        {"a:9", "b:9"},
        {}},
+      {"b removes a, then itself",
+       [](EventListener* l, auto a, auto b, auto, auto) {
+         l->removeEventCallbacks(a);
+         l->removeEventCallbacks(b);
+       },
+       {"a:9", "b:9", "c:9"},
+       {"c"}},
+      {"b removes itself, then a",
+       [](EventListener* l, auto a, auto b, auto, auto) {
+         l->removeEventCallbacks(b);
+         l->removeEventCallbacks(a);
+       },
+       {"a:9", "b:9", "c:9"},
+       {"c"}},
+      {"b listed twice removes itself once",
+       [](EventListener* l, auto, auto b, auto, auto) { l->removeEventCallbacks(b); },
+       {"a:9", "b:9", "b:9", "c:9"},
+       {"a", "b", "c"},
+       {0, 1, 1, 2}},
+      {"b listed twice removes both listings",
+       [](EventListener* l, auto, auto b, auto, auto) {
+         l->removeEventCallbacks(b);
+         l->removeEventCallbacks(b);
+       },
+       {"a:9", "b:9", "c:9"},
+       {"a", "c"},
+       {0, 1, 1, 2}},
+      {"b removes c and appends it again",
+       [](EventListener* l, auto, auto, auto c, auto) {
+         c->addReference();
+         l->removeEventCallbacks(c);
+         l->addEventCallbacks(c);
+         c->removeReference();
+       },
+       {"a:9", "b:9", "c:9"},
+       {"a", "b", "c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,10 +327,8 @@ TEST(EventListenerNotify, CallbacksChangingTheirOwnListDuringAPassSkipAndRepeatN
       callbacks[i] =
           new RecordingCallbacks(journal, names[i], KEYBOARD, i == 1 ? RecordingCallbacks::Action(change) : nullptr);
     Held<EventCallbacks> d(callbacks[3]);
-    for (int i = 0; i < 3; ++i) {
-      listener->addEventCallbacks(callbacks[i]);
-      callbacks[i]->removeReference();
-    }
+    for (int i : c.listing) listener->addEventCallbacks(callbacks[i]);
+    for (int i = 0; i < 3; ++i) callbacks[i]->removeReference();
     Delivery delivery(listener.get());
     delivery.keyPress();
     EXPECT_EQ(journal.take(), c.calls);
@@ -327,4 +367,41 @@ TEST(EventListenerThreads, CallbacksChangedFromAnotherThreadWhileEventsAreDelive
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "mouse:9"), 0);
   EXPECT_EQ(listener->getNumEventCallbacks(KEYBOARD), 1u);
   EXPECT_EQ(listener->getNumEventCallbacks(MOUSE), 0u);
+}
+
+TEST(EventListenerThreads, RemovingAllCallbacksWhileACallbackAddsCallbacksOfItsListenerWaitsForNobody) {
+  Journal journal;
+  Held<EventListener> listener = make<EventListener>();
+  std::mutex mutex;
+  std::condition_variable condition;
+  bool delivering = false;
+  // While it runs, its list is locked: the remover on the other thread must get there then.
+  auto addWhileRemoverWaits = [&](EventListener* notified, Event*) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      delivering = true;
+    }
+    condition.notify_all();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto* added = new RecordingCallbacks(journal, "added", MOUSE);
+    notified->addEventCallbacks(added);
+    added->removeReference();
+  };
+  auto* adder = new RecordingCallbacks(journal, "adder", KEYBOARD, addWhileRemoverWaits);
+  listener->addEventCallbacks(adder);
+  adder->removeReference();
+
+  orvane::testing::runWithin(std::chrono::seconds(20), "delivery beside removeAllEventCallbacks", [&] {
+    Delivery delivery(listener.get());
+    std::thread remover([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      condition.wait(lock, [&] { return delivering; });
+      lock.unlock();
+      listener->removeAllEventCallbacks();
+    });
+    delivery.keyPress();
+    remover.join();
+  });
+  EXPECT_EQ(journal.take(), (Strings{"adder:9"}));
+  EXPECT_EQ(listener->getNumEventCallbacks(KEYBOARD), 0u);
 }
