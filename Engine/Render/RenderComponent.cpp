@@ -72,13 +72,13 @@ void RenderComponent::removeGeometrySetAtIndex(unsigned int index) {
 
 void RenderComponent::setCurrentGeometrySetIndex(unsigned int index) {
   change(RENDER_UPDATE_FLAG_CURRENT_GEOMETRY_SET, [&] {
-    m_currentGeometrySetIndex = index;
+    m_currentGeometrySetIndex.store(index, std::memory_order_relaxed);
     setBoundsDirty(true);
   });
 }
 
 GeometrySet* RenderComponent::getCurrentGeometrySet() const {
-  unsigned int index = m_currentGeometrySetIndex;
+  const unsigned int index = getCurrentGeometrySetIndex();
   return index < m_geometrySets.getSize() ? m_geometrySets.get(index) : nullptr;
 }
 
@@ -161,7 +161,7 @@ Component* RenderComponent::clone(const char* namePrefix, bool withGeometry) {
     std::lock_guard<common::Mutex> listLock(m_geometrySets);
     for (GeometrySet* set : m_geometrySets) copy->addGeometrySet(set, APPEND);
   }
-  copy->setCurrentGeometrySetIndex(m_currentGeometrySetIndex);
+  copy->setCurrentGeometrySetIndex(getCurrentGeometrySetIndex());
   cloneSubComponents(namePrefix, copy, withGeometry);
   return copy;
 }
@@ -173,7 +173,7 @@ void RenderComponent::print() {
   log->logText(common::Log::ENTRY_TYPE_INFORMATION,
                "  RenderComponent:\n" + indent + "isCollidable: " + StringUtil::toString(bool(m_collidable)) + "\n" +
                    indent + "useSceneGraph: " + StringUtil::toString(m_useSceneGraph) + "\n" + indent +
-                   "currentGeometrySetIndex: " + StringUtil::toString(m_currentGeometrySetIndex) + "\n" + indent +
+                   "currentGeometrySetIndex: " + StringUtil::toString(getCurrentGeometrySetIndex()) + "\n" + indent +
                    "isRenderedInHudEnabled: " + StringUtil::toString(bool(m_renderedInHud)) + "\n");
 }
 

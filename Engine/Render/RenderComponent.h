@@ -2,6 +2,7 @@
 // on the render thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -63,7 +64,7 @@ class RenderComponent : public Component {
   GeometrySet* getGeometrySet(unsigned int index) const { return m_geometrySets.get(index); }
   /// Not checked: an index at or beyond the number of sets means no set. Bit 2.
   void setCurrentGeometrySetIndex(unsigned int index);
-  unsigned int getCurrentGeometrySetIndex() const { return m_currentGeometrySetIndex; }
+  unsigned int getCurrentGeometrySetIndex() const { return m_currentGeometrySetIndex.load(std::memory_order_relaxed); }
   /// The set at the current index, or null when the index is outside the list.
   GeometrySet* getCurrentGeometrySet() const;
 
@@ -138,7 +139,8 @@ class RenderComponent : public Component {
   RenderTechnique::Type m_renderTechniqueType;
   RenderTechnique* m_renderTechnique = nullptr;
   common::AtomicBool m_collidable;
-  unsigned int m_currentGeometrySetIndex = 0;
+  /// Written under the update lock, read under the set list's lock or none (render thread): atomic.
+  std::atomic<unsigned int> m_currentGeometrySetIndex{0};
   common::AtomicBool m_renderedInHud;
 };
 

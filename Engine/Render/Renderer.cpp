@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -256,9 +257,12 @@ bool Renderer::waitWhilePaused() {
 
 void Renderer::sleepOutFrame() {
   m_lastFrameDuration = m_timer.getElapsedSeconds() - m_frameStart;
-  if (m_desiredFrameTime <= m_lastFrameDuration) return;
-  const auto milliseconds = static_cast<long>((m_desiredFrameTime - m_lastFrameDuration) * 1000.0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  const double desiredFrameTime = m_desiredFrameTime.load(std::memory_order_relaxed);
+  if (desiredFrameTime <= m_lastFrameDuration) return;
+  const auto milliseconds = static_cast<long>((desiredFrameTime - m_lastFrameDuration) * 1000.0);
+  // Lock: pause lock; the done flag is set under it, so a stop ends the sleep at once.
+  std::unique_lock<std::mutex> pauseLock(m_pauseLock);
+  m_pauseCondition.wait_for(pauseLock, std::chrono::milliseconds(milliseconds), [this] { return m_done.load(); });
 }
 
 void Renderer::leaveRenderThread() {
@@ -475,8 +479,10 @@ RenderTechnique* Renderer::getRenderTechnique(RenderTechnique::Type const& type)
 }
 
 void Renderer::setDesiredFrameRate(float rate) {
-  m_desiredFrameRate = rate;
-  m_desiredFrameTime = 1.0 / rate;
+  m_desiredFrameRate.store(rate, std::memory_order_relaxed);
+  // A rate that is not positive and finite sets no cap.
+  const bool capped = rate > 0.0f && std::isfinite(rate);
+  m_desiredFrameTime.store(capped ? 1.0 / rate : 0.0, std::memory_order_relaxed);
 }
 
 // Shutdown.
@@ -500,13 +506,17 @@ void Renderer::shutdown() {
   if (InputManager* inputManager = m_worldManager->getInputManager()) inputManager->shutdown();
 }
 
-void Renderer::stopRenderThread() {
+void Renderer::stopAfterFrame() {
   {
-    // Lock: pause lock, which the paused loop tests the done flag under.
+    // Lock: pause lock, which the paused loop and the frame-rate sleep test the done flag under.
     std::lock_guard<std::mutex> pauseLock(m_pauseLock);
     m_done = true;
   }
   m_pauseCondition.notify_all();
+}
+
+void Renderer::stopRenderThread() {
+  stopAfterFrame();
   {
     // Lock: stop lock; the thread leaves its loop after the current frame.
     std::unique_lock<std::mutex> stopLock(m_stopLock);

@@ -161,6 +161,9 @@ class Renderer {
   void callRenderCallbacks(bool preRenderStep);
   /// Stops and joins the render thread, or in explicit mode releases everything here.
   void shutdown();
+  /// On the render thread: its loop ends after the current frame, releasing the back end there;
+  /// a later shutdown from another thread joins it.
+  void stopAfterFrame();
   void stopRenderThread();
   void wakeWaitingUpdaters();
   void releaseResources();
@@ -221,8 +224,9 @@ class Renderer {
   bool m_started = false;
   /// Written under the pause lock.
   std::atomic<bool> m_running{true};
-  float m_desiredFrameRate = 60.0f;
-  double m_desiredFrameTime = 1.0 / 60.0;
+  /// Set on any thread, read by the render thread's frame-rate sleep; 0 s means no cap.
+  std::atomic<float> m_desiredFrameRate{60.0f};
+  std::atomic<double> m_desiredFrameTime{1.0 / 60.0};
   common::Timer m_timer;
   bool m_backEndFlag = false;
   bool m_explicit = false;

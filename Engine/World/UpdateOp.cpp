@@ -6,6 +6,22 @@
 namespace orvane {
 namespace engine {
 
+namespace {
+
+/// Drops the reference on an operation taken for its execution, also when it throws.
+class Hold {
+ public:
+  explicit Hold(UpdateOp* op) : m_op(op) {}
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  ~Hold() { m_op->removeReference(); }
+
+ private:
+  UpdateOp* m_op;
+};
+
+}  // namespace
+
 UpdateOp::~UpdateOp() = default;
 
 void UpdateOp::push(UpdateOpQueue& queue, UpdateOp* op) {
@@ -24,8 +40,13 @@ void UpdateOp::executeAll(UpdateOpQueue& queue) {
     queue.swap();
   }
   while (!queue.isEmpty()) {
-    queue.getFront()->execute();
+    // Out of the queue before it runs, with a reference of its own: an operation that shuts its
+    // owner down (clearing the queue) or drains the queue again stays alive and runs once.
+    UpdateOp* op = queue.getFront();
+    op->addReference();
     queue.pop();
+    Hold hold(op);
+    op->execute();
   }
 }
 

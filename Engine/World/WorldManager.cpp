@@ -3,6 +3,7 @@
 #include "Engine/World/WorldManager.h"
 
 #include <cstring>
+#include <thread>
 
 #include "Engine/Animation/AnimationManager.h"
 #include "Engine/Collision/CollisionManager.h"
@@ -60,7 +61,9 @@ WorldManager::WorldManager(const char* name, Renderer::RenderImpl renderBackEnd,
 
 WorldManager::~WorldManager() {
   if (m_running) shutdown();
+  // Joins a render thread that a shutdown on it has only asked to stop.
   deleteRenderAndAudioManagers();
+  if (m_managersLeftBehind) deleteManagersLeftBehind();
   removeFromRegistry();
 }
 
@@ -113,19 +116,48 @@ void WorldManager::createManagers() {
 }
 
 void WorldManager::shutdown() {
-  {
-    // Lock: running lock, so that no render callback runs past this point.
-    std::lock_guard<common::Mutex> runningLock(m_runningLock);
-    if (!m_running) return;
-    m_running = false;
-  }
+  if (!clearRunning()) return;
   deleteAndClear(m_resourceRegistry);
   m_eventDispatcher->shutdown();
   shutdownManagers();
   removeAllWorldObjects();
+  if (isInFrameOnThisThread()) {
+    // Called back from inside a frame (an event or render callback): the frame still uses the
+    // managers, and a render thread cannot join itself. Its loop ends after this frame; what is
+    // left goes when the frame is over (explicit mode) or with this world (threaded mode).
+    if (!m_explicitMode) m_renderManager->getRenderer()->stopAfterFrame();
+    m_managersLeftBehind = true;
+    return;
+  }
   // The render thread runs processor iterations every frame: the processor manager goes only once
   // the render manager has stopped it. In explicit mode there is no render thread.
   if (!m_explicitMode) deleteRenderAndAudioManagers();
+  deleteManagersLeftBehind();
+}
+
+bool WorldManager::clearRunning() {
+  // On the frame's own thread no render callback runs beside this call, so the running lock is not
+  // needed, and taking it under the locks that the delivering frame holds would invert their order.
+  if (isInFrameOnThisThread()) return exchangeRunning();
+  // Lock: running lock, so that no render callback runs past this point.
+  std::lock_guard<common::Mutex> runningLock(m_runningLock);
+  return exchangeRunning();
+}
+
+bool WorldManager::exchangeRunning() {
+  const bool wasRunning = m_running;
+  m_running = false;
+  return wasRunning;
+}
+
+bool WorldManager::isInFrameOnThisThread() const {
+  if (m_explicitMode) return m_frameDepth > 0 && m_frameThread == std::this_thread::get_id();
+  Renderer* renderer = m_renderManager ? m_renderManager->getRenderer() : nullptr;
+  return renderer && renderer->isCurrentThreadRenderer();
+}
+
+void WorldManager::deleteManagersLeftBehind() {
+  m_managersLeftBehind = false;
   deleteAndClear(m_processorManager);
   deleteRemainingManagers();
 }
@@ -253,10 +285,30 @@ void WorldManager::executeFrame() {
   }
   // After shutdown the managers a frame drives are gone.
   if (!m_running) return;
+  // Counts nested frames too (a callback may run one), so only the outermost one deletes what a
+  // shutdown from inside them left behind.
+  struct FrameScope {
+    explicit FrameScope(WorldManager& world) : world(world) {
+      if (world.m_frameDepth++ == 0) world.m_frameThread = std::this_thread::get_id();
+    }
+    ~FrameScope() {
+      if (--world.m_frameDepth == 0 && world.m_managersLeftBehind) world.deleteManagersLeftBehind();
+    }
+    WorldManager& world;
+  } scope(*this);
+  runExplicitFrameSteps();
+}
+
+void WorldManager::runExplicitFrameSteps() {
+  // A callback of any step may shut the world down: the steps after it are left out.
   m_inputManager->update();
+  if (!m_running) return;
   m_eventDispatcher->update();
+  if (!m_running) return;
   m_processorManager->processOneIteration(0.0, 0.0);
+  if (!m_running) return;
   m_physicsManager->processOneIteration(0.0f);
+  if (!m_running) return;
   if (Renderer* renderer = m_renderManager->getRenderer()) renderer->renderOnce();
 }
 

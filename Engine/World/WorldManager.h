@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "Common/Memory/List.h"
 #include "Engine/Audio/AudioManager.h"
@@ -46,6 +47,10 @@ class WorldManager {
 
   /// Stops the managers, removes every world object and deletes the managers; in explicit mode the
   /// render and audio managers stay until destruction. Nothing when not running.
+  /// Called back from inside a frame on its own thread (an event or render callback), it stops the
+  /// same way but leaves the managers that the frame still uses: in explicit mode they go when the
+  /// frame returns; in threaded mode the render loop ends after the frame, and the destructor
+  /// joins the render thread and deletes the rest.
   void shutdown();
 
   bool isRunning() const { return m_running; }
@@ -101,7 +106,17 @@ class WorldManager {
   void addToRegistry();
   void removeFromRegistry();
   void createManagers();
+  /// Clears the running flag; false when it was clear already.
+  bool clearRunning();
+  /// The caller keeps render callbacks out (the running lock, or being the frame's thread).
+  bool exchangeRunning();
+  /// Whether this thread runs a frame of this world right now: the render thread, or in explicit
+  /// mode the caller of a running executeFrame.
+  bool isInFrameOnThisThread() const;
   void shutdownManagers();
+  /// The processor manager and the managers deleteRemainingManagers deletes.
+  void deleteManagersLeftBehind();
+  void runExplicitFrameSteps();
   /// The render manager (stopping the render thread) and the audio manager.
   void deleteRenderAndAudioManagers();
   void deleteRemainingManagers();
@@ -138,6 +153,11 @@ class WorldManager {
   RenderManager* m_renderManager = nullptr;
   EventDispatcher* m_eventDispatcher = nullptr;
   ResourceRegistry* m_resourceRegistry = nullptr;
+  /// Explicit frames running on the frame thread (nested ones included); that thread only.
+  int m_frameDepth = 0;
+  std::thread::id m_frameThread;
+  /// A shutdown from inside a frame left managers for the frame's end or the destructor.
+  bool m_managersLeftBehind = false;
 
   /// Guards the registry and the default pointer.
   static std::mutex m_registryLock;
