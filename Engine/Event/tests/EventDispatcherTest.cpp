@@ -317,6 +317,34 @@ TEST(EventDispatcherLifecycle, ShutdownDropsWhatIsQueuedAndNothingPostedLaterIsD
   EXPECT_TRUE(journal.take().empty());
 }
 
+TEST(EventDispatcherLifecycle, ShutdownFromACallbackEndsDeliveryAndFreesTheEventAfterIt) {
+  Journal journal;
+  std::atomic<int> alive{0};
+  TestDispatcher dispatcher;
+  bool stopped = false;
+  Held<EventListener> stopper = makeListener(journal, "stopper", ALL_INPUT, [&](EventListener*, Event* event) {
+    if (stopped) return;
+    stopped = true;
+    dispatcher.shutdown();
+    // The event being delivered is still whole after the shutdown dropped its queue.
+    journal.add("after shutdown:" + std::to_string(event->getType()));
+  });
+  Held<EventListener> later = makeListener(journal, "later", ALL_INPUT);
+  dispatcher.initialize();
+  dispatcher.addSubscriber(stopper.get(), BEFORE);
+  dispatcher.addSubscriber(later.get(), AFTER);
+  dispatcher.update();
+  dispatcher.post(new CountedEvent(alive));
+  dispatcher.post(new CountedEvent(alive));
+
+  dispatcher.update();
+  EXPECT_EQ(journal.take(), (Strings{"stopper:9", "after shutdown:9"}));
+  EXPECT_EQ(alive, 0) << "the delivered event goes after its delivery, the queued one unrun";
+  EXPECT_FALSE(dispatcher.isRunning());
+  dispatcher.update();
+  EXPECT_TRUE(journal.take().empty());
+}
+
 TEST(EventDispatcherThreads, FourPostingThreadsAndAnUpdatingThreadDeliverEveryEventOnceInPostingOrder) {
   std::vector<int> received(PRODUCERS * EVENTS_PER_PRODUCER, 0);
   std::vector<int> lastSequence(PRODUCERS, -1);

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -18,13 +20,16 @@
 #include "Engine/Animation/AnimationManager.h"
 #include "Engine/Audio/AudioManager.h"
 #include "Engine/Collision/CollisionManager.h"
+#include "Engine/Event/EventCallbacks.h"
 #include "Engine/Event/EventDispatcher.h"
+#include "Engine/Event/EventListener.h"
+#include "Engine/Event/KeyboardEvent.h"
 #include "Engine/Input/InputManager.h"
 #include "Engine/Physics/PhysicsManager.h"
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/Render/Ogre/testing/GLLibraryPin.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
-#include "Engine/Render/Ogre/testing/GLLibraryPin.h"
 #include "Engine/Resource/ContentManager.h"
 #include "Engine/Resource/ResourceRegistry.h"
 #include "Engine/World/ManagerTrace.h"
@@ -35,6 +40,7 @@
 #include "OVCommon/Log.h"
 #include "OVCommon/StringUtil.h"
 #include "OVCommon/Transform.h"
+#include "OVCommon/testing/BoundedWait.h"
 #include "OVCommon/testing/LogCapture.h"
 
 using orvane::common::Log;
@@ -597,6 +603,94 @@ TEST(WorldManagerShutdown, ExplicitModeKeepsTheRenderAndAudioManagersUntilDestru
   EXPECT_TRUE(trace.entries().empty()) << "no frame without the managers it drives";
   world.reset();
   EXPECT_EQ(trace.entries(), (Strings{"RenderManager::shutdown", "RenderManager::~RenderManager"}));
+}
+
+/// Runs an action on every keyboard event its listener is given.
+class ActionCallbacks : public orvane::engine::EventCallbacks {
+ public:
+  explicit ActionCallbacks(std::function<void()> action) : EventCallbacks(TYPE_KEYBOARD), m_action(std::move(action)) {}
+
+ protected:
+  // EventCallbacks
+  void handleEvent(orvane::engine::EventListener*, orvane::engine::Event*) override { m_action(); }
+
+ private:
+  std::function<void()> m_action;
+};
+
+void postKeyPress(WorldManager& world) {
+  auto* event = new orvane::engine::KeyboardEvent(orvane::engine::Event::TYPE_KEY_PRESSED, 0x41);
+  world.getEventDispatcher()->postEvent(event);
+  event->removeReference();
+}
+
+/// A listener subscribed to the world's dispatcher that runs action on each key event; the caller
+/// owns the returned reference.
+orvane::engine::EventListener* subscribe(WorldManager& world, std::function<void()> action) {
+  auto* listener = new orvane::engine::EventListener;
+  auto* callbacks = new ActionCallbacks(std::move(action));
+  listener->addEventCallbacks(callbacks);
+  callbacks->removeReference();
+  world.getEventDispatcher()->addSubscriber(listener, orvane::engine::EventDispatcher::SUBSCRIPTION_TYPE_BEFORE);
+  return listener;
+}
+
+TEST(WorldManagerShutdown, FromAnEventCallbackOfAnExplicitFrameTheFrameEndsAndThenTheManagersGo) {
+  struct Case {
+    const char* name;
+    /// Key events delivered before the one whose callback shuts down; each earlier one posts the next.
+    int eventsBefore;
+  };
+  for (const Case& c : {Case{"first delivery of the frame", 0}, Case{"delivery inside the render frame", 1}}) {
+    SCOPED_TRACE(c.name);
+    Trace trace;
+    auto world = makeWorld("StoppedByACallback");
+    int calls = 0;
+    WorldManager* worldPointer = world.get();
+    orvane::engine::EventListener* listener = subscribe(*world, [&] {
+      if (calls++ < c.eventsBefore) {
+        postKeyPress(*worldPointer);
+        return;
+      }
+      worldPointer->shutdown();
+      EXPECT_NE(worldPointer->getEventDispatcher(), nullptr) << "the delivering dispatcher stays for its frame";
+    });
+    postKeyPress(*world);
+    trace.clear();
+
+    world->executeFrame();
+    EXPECT_EQ(calls, c.eventsBefore + 1);
+    EXPECT_FALSE(world->isRunning());
+    EXPECT_EQ(existingManagers(world.get()), "0000010100") << "as after any explicit-mode shutdown";
+    Strings entries = trace.entries();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "EventDispatcher::~EventDispatcher"), entries.end());
+    world->executeFrame();
+    world.reset();
+    listener->removeReference();
+  }
+}
+
+TEST(WorldManagerShutdown, FromAnEventCallbackOnTheRenderThreadShutdownReturnsAndTheDestructorJoins) {
+  auto world = makeWorld("StoppedOnTheRenderThread", Renderer::RENDER_IMPL_OGRE);
+  WorldManager* worldPointer = world.get();
+  std::atomic<bool> returned{false};
+  std::atomic<bool> onAnotherThread{false};
+  const std::thread::id testThread = std::this_thread::get_id();
+  orvane::engine::EventListener* listener = subscribe(*world, [&] {
+    if (returned) return;
+    onAnotherThread = std::this_thread::get_id() != testThread;
+    worldPointer->shutdown();
+    returned = true;
+  });
+  postKeyPress(*world);
+
+  orvane::testing::runWithin(std::chrono::seconds(30), "shutdown on the render thread", [&] {
+    while (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  EXPECT_TRUE(onAnotherThread);
+  EXPECT_FALSE(world->isRunning());
+  orvane::testing::runWithin(std::chrono::seconds(30), "destroying the world", [&] { world.reset(); });
+  listener->removeReference();
 }
 
 // Threads.
