@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Engine/Render/tests/RenderTestDoubles.h"
 #include "Engine/World/ManagerTrace.h"
 #include "Engine/World/WorldObject.h"
+#include "OVCommon/testing/BoundedWait.h"
 #include "OVCommon/testing/LogCapture.h"
 
 using orvane::engine::CameraComponent;
@@ -304,4 +306,31 @@ TEST(RenderThreadLifecycle, TwoHundredThreadedRenderersUnderLoadLeaveNoThreadBeh
   }
   EXPECT_EQ(countThreads(), threadsBefore);
   EXPECT_GT(jobs, 0);
+}
+
+TEST_F(ThreadedRendererTest, AStopEndsALongFrameRateSleepAtOnce) {
+  m_counter->waitFrames(1);
+  // A hundred seconds a frame: the loop falls asleep after the next frame.
+  RendererTestAccess::setDesiredFrameRate(m_renderer.get(), 0.01f);
+  m_counter->waitFrames(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  orvane::testing::runWithin(std::chrono::seconds(20), "shutdown during the frame-rate sleep",
+                             [&] { RendererTestAccess::shutdown(m_renderer.get()); });
+}
+
+TEST_F(ThreadedRendererTest, RatesThatAreNotPositiveAndFiniteSetNoCap) {
+  for (float rate : {0.0f, -5.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(rate);
+    RendererTestAccess::setDesiredFrameRate(m_renderer.get(), rate);
+    m_counter->waitFrames(1);
+    orvane::testing::runWithin(std::chrono::seconds(20), "frames without a cap", [&] { m_counter->waitFrames(20); });
+  }
+}
+
+TEST_F(ThreadedRendererTest, TheDesiredFrameRateMayChangeOnAnyThreadWhileFramesRun) {
+  std::thread setter([&] {
+    for (int i = 0; i < 2000; ++i) RendererTestAccess::setDesiredFrameRate(m_renderer.get(), i % 2 ? 5000.0f : 0.0f);
+  });
+  m_counter->waitFrames(5);
+  setter.join();
 }
