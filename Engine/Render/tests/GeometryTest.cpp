@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/Geometry.h"
@@ -349,6 +350,32 @@ TEST_F(GeometryTest, BoundsComeFromTheCurrentSetAndAnIndexBeyondTheSetsMeansNone
   BoundingBox untouched(Vector3(7, 7, 7), Vector3(8, 8, 8));
   EXPECT_FALSE(component->getLocalBounds(untouched));
   EXPECT_EQ(untouched, BoundingBox(Vector3(7, 7, 7), Vector3(8, 8, 8)));
+}
+
+TEST_F(GeometryTest, TheCurrentSetMayChangeOnOneThreadWhileAnotherMeasuresIt) {
+  Ref<VertexBuffer> small(positions({{0, 0, 0}, {1, 1, 1}}));
+  Ref<VertexBuffer> large(positions({{-5, -5, -5}, {5, 5, 5}}));
+  Ref<Geometry> a(manager()->createGeometry("A", Geometry::PRIMITIVE_TYPE_POINTS, small.get()));
+  Ref<Geometry> b(manager()->createGeometry("B", Geometry::PRIMITIVE_TYPE_POINTS, large.get()));
+  Ref<GeometrySet> setA(new GeometrySet("SetA"));
+  Ref<GeometrySet> setB(new GeometrySet("SetB"));
+  setA->addGeometry(a.get(), 0xFFFFFFFF);
+  setB->addGeometry(b.get(), 0xFFFFFFFF);
+  Ref<RenderComponent> component(new RenderComponent("Crate"));
+  component->addGeometrySet(setA.get(), RenderComponent::APPEND);
+  component->addGeometrySet(setB.get(), RenderComponent::APPEND);
+
+  std::thread chooser([&] {
+    for (unsigned i = 0; i < 2000; ++i) component->setCurrentGeometrySetIndex(i % 2);
+  });
+  const BoundingBox boxA(Vector3(0, 0, 0), Vector3(1, 1, 1));
+  const BoundingBox boxB(Vector3(-5, -5, -5), Vector3(5, 5, 5));
+  for (int i = 0; i < 2000; ++i) {
+    BoundingBox box;
+    ASSERT_TRUE(component->getLocalBounds(box));
+    ASSERT_TRUE(box == boxA || box == boxB);
+  }
+  chooser.join();
 }
 
 TEST_F(GeometryTest, CloneSharesTheSetsAndTheCurrentIndexButNoLooks) {
