@@ -132,7 +132,7 @@ void Component::addSubComponent(Component* component, unsigned index) {
   // Lock: sub-component list.
   auto locked = List<Component*>::getLockedPtr(&m_subComponents);
   m_subComponents.insert(component, index);
-  component->setWorldObject(m_worldObject);
+  component->setWorldObject(getWorldObject());
   ComponentManager* manager = component->getManager();
   if (m_live && manager && manager->getWorldManager()) manager->getWorldManager()->addComponent(component);
   component->notifyListeners(NOTIFICATION_TYPE_ADDED);
@@ -193,11 +193,22 @@ void Component::cloneSubComponents(const char* namePrefix, Component* target, bo
 }
 
 Transform Component::getWorldTransform() const {
-  return m_worldObject ? m_worldObject->getWorldTransform() : Transform::IDENTITY;
+  // The update takes the object's own locks, so the object is not held here: its owner keeps it.
+  WorldObject* worldObject = getWorldObject();
+  return worldObject ? worldObject->getWorldTransform() : Transform::IDENTITY;
 }
 
 Transform Component::getCachedWorldTransform() const {
-  return m_worldObject ? m_worldObject->getCachedWorldTransform() : Transform::IDENTITY;
+  // Lock: the world-object lock, so that a destroying thread's detach waits for this copy.
+  std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
+  WorldObject* worldObject = getWorldObject();
+  return worldObject ? worldObject->getCachedWorldTransform() : Transform::IDENTITY;
+}
+
+void Component::setWorldObject(WorldObject* worldObject) {
+  // Lock: the world-object lock.
+  std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
+  m_worldObject.store(worldObject, std::memory_order_release);
 }
 
 Component::Type Component::registerType() { return m_typeRegistrar.registerType(); }

@@ -107,13 +107,14 @@ class Component : public common::ReferenceObject {
   /// The world object's world transform (brought up to date), or the identity when detached.
   common::Transform getWorldTransform() const;
   /// The world object's world transform of the last world update, or the identity when detached.
+  /// Safe beside another thread detaching or destroying the object.
   common::Transform getCachedWorldTransform() const;
 
   Type getType() const { return m_type; }
   const std::string& getName() const { return m_name; }
   ComponentManager* getManager() const { return m_manager; }
   void setManager(ComponentManager* manager) { m_manager = manager; }
-  WorldObject* getWorldObject() const { return m_worldObject; }
+  WorldObject* getWorldObject() const { return m_worldObject.load(std::memory_order_acquire); }
 
   /// A new type number: 15 first, then one more on each call.
   static Type registerType();
@@ -135,7 +136,9 @@ class Component : public common::ReferenceObject {
   friend class WorldManager;
   friend class WorldObject;
 
-  void setWorldObject(WorldObject* worldObject) { m_worldObject = worldObject; }
+  /// Waits for a reader of the cached world transform, so that an object being destroyed is read
+  /// whole or not at all.
+  void setWorldObject(WorldObject* worldObject);
   /// Hands the queued component to the manager and tells the listeners. The caller holds the
   /// update lock.
   void handToManager();
@@ -149,7 +152,9 @@ class Component : public common::ReferenceObject {
 
   ComponentManager* m_manager = nullptr;
   std::mutex m_updateLock;
-  WorldObject* m_worldObject = nullptr;
+  std::atomic<WorldObject*> m_worldObject{nullptr};
+  /// Innermost: held only while the pointer changes or the cached world transform is copied.
+  mutable std::mutex m_worldObjectLock;
   common::List<ComponentListener*> m_listeners;
   common::List<Component*> m_subComponents;
   common::AtomicBool m_live;

@@ -13,6 +13,7 @@
 #include "Engine/World/ComponentManager.h"
 #include "Engine/World/UpdateOp.h"
 #include "Engine/World/WorldManager.h"
+#include "Engine/World/WorldObject.h"
 #include "Engine/World/tests/WorldTestDoubles.h"
 #include "OVCommon/Transform.h"
 
@@ -531,4 +532,32 @@ TEST(ComponentClone, CloneSubComponentsAddsEveryNonNullClone) {
   EXPECT_EQ(deaths, 4);  // target and the three clones
   for (TestComponent* component : {zChild, z, refused, x, source}) component->removeReference();
   EXPECT_EQ(deaths, 9);
+}
+
+TEST(ComponentThreads, TheCachedWorldTransformIsReadWhileAnotherThreadDestroysTheObject) {
+  auto* component = new TestComponent("reader");
+  std::atomic<bool> loading{true};
+  std::atomic<int> reads{0};
+  std::thread renderThread([&] {
+    while (loading) {
+      const Transform transform = component->getCachedWorldTransform();
+      // A detached or destroyed object reads as the identity; a live one as its own position.
+      const float x = transform.getPosition().x;
+      if (x != 0.0f && x != 2.0f) ADD_FAILURE() << "torn read " << x;
+      ++reads;
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    auto* object = new orvane::engine::WorldObject("Loaded");
+    object->setTransform(Transform(orvane::common::Vector3(2.0f, 0.0f, 0.0f)));
+    object->addComponent(component);
+    object->updateWorldData();
+    object->removeReference();
+  }
+  while (reads < 1000) std::this_thread::yield();
+  loading = false;
+  renderThread.join();
+  EXPECT_EQ(component->getWorldObject(), nullptr);
+  EXPECT_EQ(component->getReferenceCount(), 1);
+  component->removeReference();
 }
