@@ -177,6 +177,12 @@ void RenderComponent::print() {
                    "isRenderedInHudEnabled: " + StringUtil::toString(bool(m_renderedInHud)) + "\n");
 }
 
+void RenderComponent::printGeometrySets() const {
+  // Lock: the set list's.
+  std::lock_guard<const common::Mutex> listLock(m_geometrySets);
+  for (GeometrySet* set : m_geometrySets) set->print();
+}
+
 bool RenderComponent::getLocalBounds(common::BoundingBox& bounds) { return calculateBounds(true, bounds); }
 
 bool RenderComponent::calculateBounds(bool force, common::BoundingBox& bounds) {

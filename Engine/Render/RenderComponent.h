@@ -62,6 +62,8 @@ class RenderComponent : public Component {
   virtual void removeGeometrySetAtIndex(unsigned int index);
   unsigned int getNumGeometrySets() const { return m_geometrySets.getSize(); }
   GeometrySet* getGeometrySet(unsigned int index) const { return m_geometrySets.get(index); }
+  /// The dump of each geometry set in order, under the set list's lock (the scene-graph dump).
+  void printGeometrySets() const;
   /// Not checked: an index at or beyond the number of sets means no set. Bit 2.
   void setCurrentGeometrySetIndex(unsigned int index);
   unsigned int getCurrentGeometrySetIndex() const { return m_currentGeometrySetIndex.load(std::memory_order_relaxed); }

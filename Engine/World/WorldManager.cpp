@@ -338,8 +338,13 @@ void WorldManager::printWorldObject(WorldObject* object) {
 }
 
 void WorldManager::printComponent(Component* component) {
-  // Pre-order: the component, then each sub-component's own dump.
-  for (Component* each : component->computeDepthFirstTraversal()) each->print();
+  // Pre-order: the component (a render component with its geometry sets), then each sub-component's
+  // own dump.
+  for (Component* each : component->computeDepthFirstTraversal()) {
+    each->print();
+    if (each->getType() != Component::TYPE_RENDER) continue;
+    if (auto* render = dynamic_cast<RenderComponent*>(each)) render->printGeometrySets();
+  }
 }
 
 WorldManager* WorldManager::getDefaultWorldManager() {

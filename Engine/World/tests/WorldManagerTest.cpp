@@ -27,6 +27,7 @@
 #include "Engine/Input/InputManager.h"
 #include "Engine/Physics/PhysicsManager.h"
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/Render/GeometrySet.h"
 #include "Engine/Render/Ogre/testing/GLLibraryPin.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
@@ -514,6 +515,44 @@ TEST(WorldManagerPrint, DumpsThisWorldsObjectsAndComponentsThenTheLogCurrentBefo
   for (WorldObject* object : {child, root, stranger}) object->removeReference();
   for (Component* component : std::initializer_list<Component*>{rootComponent, rootSub, childComponent})
     component->removeReference();
+}
+
+TEST(WorldManagerPrint, ARenderComponentIsFollowedByItsGeometrySetsThenItsSubComponents) {
+  ScopedTemporaryDirectory directory;
+  LogCapture log;
+  auto world = makeWorld("Drawn");
+  auto* object = new WorldObject("Crate");
+  auto* render = new RenderComponent("CrateShape");
+  auto* first = new orvane::engine::GeometrySet("FirstSet");
+  auto* second = new orvane::engine::GeometrySet("SecondSet");
+  auto* sub = new NamedComponent("shapeSub");
+  render->addGeometrySet(first, RenderComponent::APPEND);
+  render->addGeometrySet(second, RenderComponent::APPEND);
+  render->addSubComponent(sub);
+  object->addComponent(render);
+  world->addWorldObject(object);
+
+  world->print();
+  const std::string dump = directory.read("SceneGraphDump.log");
+  const std::vector<std::string> inOrder = {"RenderComponent:",
+                                            "            name: FirstSet\n",
+                                            "      GeometrySet:  \n",
+                                            "            name: SecondSet\n",
+                                            "      GeometrySet:  \n",
+                                            "Component: shapeSub\n",
+                                            "Scene Graph Dump Complete. \n"};
+  size_t position = 0;
+  for (const std::string& text : inOrder) {
+    const size_t found = dump.find(text, position);
+    ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after position " << position << " in:\n" << dump;
+    position = found + text.size();
+  }
+
+  world->removeAllWorldObjects();
+  object->removeReference();
+  for (orvane::common::ReferenceObject* each :
+       std::initializer_list<orvane::common::ReferenceObject*>{render, first, second, sub})
+    each->removeReference();
 }
 
 TEST(WorldManagerPrint, WithoutALogBeforeNoneIsCurrentAfterwards) {
