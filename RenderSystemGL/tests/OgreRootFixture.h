@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/Ogre/OgreWorkQueue.h"
 #include "OVCommon/testing/FakeDisplayProvider.h"
 #include "RenderSystemGL/RenderSystem_TQ_GL.h"
 
@@ -70,6 +71,7 @@ class OgreRootFixture : public ::testing::Test {
     m_logManager->createLog(m_logFileName, true, false, false);
     m_logManager->getDefaultLog()->addListener(&m_log);
     m_root.reset(new Ogre::Root("", "", ""));
+    m_root->setWorkQueue(new engine::OgreWorkQueue);
     m_root->loadPlugin(RENDERSYSTEM_TQ_GL_PATH);
     m_renderSystem = dynamic_cast<Ogre::RenderSystem_TQ_GL*>(m_root->getRenderSystemByName("TQ GL RenderSystem"));
     ASSERT_NE(m_renderSystem, nullptr);

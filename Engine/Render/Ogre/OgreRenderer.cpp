@@ -29,6 +29,7 @@
 #include "Engine/Render/Ogre/OgreTextureData.h"
 #include "Engine/Render/Ogre/OgreTextureState.h"
 #include "Engine/Render/Ogre/OgreTexturedRectangle.h"
+#include "Engine/Render/Ogre/OgreWorkQueue.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/Render/Ogre/OgreUpdateGuard.h"
 #include "Engine/Render/Ogre/OgreWindowEventListener.h"
@@ -132,6 +133,8 @@ void OgreRenderer::initializeRenderer(Renderer* renderer, bool backEndFlag, bool
   m_renderer = renderer;
   createLog();
   Ogre::Root* root = new Ogre::Root("", "", m_logManager->getDefaultLog()->getName());
+  // Before initialise starts OGRE's own queue, whose shutdown can hang.
+  root->setWorkQueue(new OgreWorkQueue);
   {
     // Lock: zombie lock; other threads read the root under it.
     std::lock_guard<common::Mutex> zombieLock(m_zombieLock);
