@@ -8,6 +8,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventListener.h"
 #include "Engine/Event/StylusPickEvent.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/ManagerTrace.h"
 
 namespace orvane {
@@ -87,6 +88,9 @@ class EventDispatcher::RemoveAllSubscribersOp : public UpdateOp {
 };
 
 EventDispatcher::EventDispatcher() {
+  m_lock.setRank(LockRank::EVENT_DISPATCHER);
+  m_operationQueue.setRank(LockRank::OPERATION_QUEUE);
+  m_currentTargets.setRank(LockRank::CURRENT_TARGETS);
   for (ListenerList*& subscribers : m_subscribers) subscribers = new ListenerList;
 }
 
@@ -125,9 +129,19 @@ void EventDispatcher::update() {
   std::lock_guard<common::Mutex> guard(m_lock);
   if (!m_running) return;
   processUpdateQueue();
-  // Lock: the current targets.
-  auto targets = ListenerList::getLockedPtr(&m_currentTargets);
-  m_currentTargets.clear();
+  clearCurrentTargets();
+}
+
+void EventDispatcher::clearCurrentTargets() {
+  if (m_currentTargets.getSize() == 0) return;
+  // Dropped after the targets' lock: the last reference on a listener may go with them.
+  ListenerList dropped;
+  {
+    // Lock: the current targets.
+    auto targets = ListenerList::getLockedPtr(&m_currentTargets);
+    dropped = m_currentTargets;
+    m_currentTargets.clear();
+  }
 }
 
 void EventDispatcher::shutdown() {
@@ -136,11 +150,7 @@ void EventDispatcher::shutdown() {
   std::lock_guard<common::Mutex> guard(m_lock);
   m_running = false;
   UpdateOp::discardAll(m_operationQueue);
-  {
-    // Lock: the current targets.
-    auto targets = ListenerList::getLockedPtr(&m_currentTargets);
-    m_currentTargets.clear();
-  }
+  clearCurrentTargets();
   for (ListenerList*& subscribers : m_subscribers) {
     delete subscribers;
     subscribers = nullptr;

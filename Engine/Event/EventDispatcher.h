@@ -65,6 +65,8 @@ class EventDispatcher {
   using ListenerList = common::List<EventListener*>;
 
   void processUpdateQueue();
+  /// Forgets the listeners of the objects under the stylus.
+  void clearCurrentTargets();
   void dispatchEvent(Event* event);
   /// Delivers a stylus enter or exit event to the listeners of the picked objects that are not
   /// subscribers.

@@ -5,9 +5,15 @@
 #include <vector>
 
 #include "Engine/Event/Event.h"
+#include "Engine/World/LockRank.h"
 
 namespace orvane {
 namespace engine {
+
+EventListener::EventListener() {
+  m_mapMutex.setRank(LockRank::CALLBACK_MAP);
+  m_children.setRank(LockRank::LISTENER_CHILDREN);
+}
 
 EventListener::~EventListener() {
   removeAllChildEventListeners();
@@ -58,7 +64,7 @@ void EventListener::removeAllEventCallbacks() {
   std::vector<CallbacksEntry*> entries;
   {
     // Lock: the map mutex.
-    std::lock_guard<std::mutex> mapGuard(m_mapMutex);
+    std::lock_guard<const common::Mutex> mapGuard(m_mapMutex);
     entries.reserve(m_callbackLists.size());
     for (auto& entry : m_callbackLists) entries.push_back(entry.second);
   }
@@ -130,16 +136,19 @@ EventListener::CallbacksList* EventListener::getCallbacksList(unsigned type) con
 
 EventListener::CallbacksEntry* EventListener::getEntry(unsigned type) const {
   // Lock: the map mutex.
-  std::lock_guard<std::mutex> mapGuard(m_mapMutex);
+  std::lock_guard<const common::Mutex> mapGuard(m_mapMutex);
   auto found = m_callbackLists.find(type);
   return found == m_callbackLists.end() ? nullptr : found->second;
 }
 
 EventListener::CallbacksEntry* EventListener::getOrCreateEntry(unsigned type) {
   // Lock: the map mutex.
-  std::lock_guard<std::mutex> mapGuard(m_mapMutex);
+  std::lock_guard<const common::Mutex> mapGuard(m_mapMutex);
   CallbacksEntry*& entry = m_callbackLists[type];
-  if (!entry) entry = new CallbacksEntry;
+  if (!entry) {
+    entry = new CallbacksEntry;
+    entry->list.setRank(LockRank::CALLBACK_LIST);
+  }
   return entry;
 }
 

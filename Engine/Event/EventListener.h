@@ -7,6 +7,7 @@
 #include "Common/Memory/List.h"
 #include "Engine/Event/EventCallbacks.h"
 #include "OVCommon/AtomicBool.h"
+#include "OVCommon/Mutex.h"
 #include "OVCommon/ReferenceObject.h"
 
 namespace orvane {
@@ -24,7 +25,7 @@ class EventListener : public common::ReferenceObject {
  public:
   using CallbacksList = common::List<EventCallbacks*>;
 
-  EventListener() = default;
+  EventListener();
   EventListener(const EventListener&) = delete;
   EventListener& operator=(const EventListener&) = delete;
   /// Removes the children (clearing their parents), then empties and deletes the callback lists.
@@ -95,7 +96,7 @@ class EventListener : public common::ReferenceObject {
   bool isSelfOrAncestor(const EventListener* listener) const;
 
   std::map<unsigned, CallbacksEntry*> m_callbackLists;
-  mutable std::mutex m_mapMutex;
+  common::Mutex m_mapMutex;
   EventListener* m_parent = nullptr;
   common::List<EventListener*> m_children;
   common::AtomicBool m_subscribed;

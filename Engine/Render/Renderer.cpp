@@ -29,6 +29,7 @@
 #include "Engine/Render/RendererImpl.h"
 #include "Engine/World/Component.h"
 #include "Engine/World/ComponentElement.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/Log.h"
 #include "Win32/XEventTranslation.h"
@@ -137,7 +138,10 @@ class Renderer::RemoveRenderCallbacksOp : public UpdateOp {
 
 // Construction and back end.
 
-Renderer::Renderer() : m_bufferController(new DefaultBufferController) { m_timer.start(); }
+Renderer::Renderer() : m_bufferController(new DefaultBufferController) {
+  m_updateQueue.setRank(LockRank::OPERATION_QUEUE);
+  m_timer.start();
+}
 
 Renderer::~Renderer() {
   if (m_renderThread.joinable()) stopRenderThread();

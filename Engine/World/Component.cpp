@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Engine/World/ComponentManager.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 
@@ -16,9 +17,15 @@ using common::Transform;
 
 RegisterTypeUtil<Component::Type> Component::m_typeRegistrar(Component::NUM_TYPES);
 
-Component::Component(const std::string& name, Type type) : m_type(type), m_name(name) {}
+Component::Component(const std::string& name, Type type) : m_type(type), m_name(name) { rankLocks(); }
 
-Component::Component(Type type) : m_type(type) {}
+Component::Component(Type type) : m_type(type) { rankLocks(); }
+
+void Component::rankLocks() {
+  setRank(LockRank::COMPONENT);
+  m_listeners.setRank(LockRank::COMPONENT_LISTENERS);
+  m_subComponents.setRank(LockRank::SUB_COMPONENTS);
+}
 
 Component::~Component() {
   removeAllListeners();
@@ -83,10 +90,14 @@ void Component::updateImmediately() {
 void Component::updateImpl(const UpdateFlags& flags) {}
 
 void Component::notifyListeners(NotificationType type) {
-  // Lock: listener list.
-  auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
-  // A snapshot: a notified listener may add or remove listeners on this thread.
-  const List<ComponentListener*> listeners(m_listeners);
+  // A snapshot, with a reference on each listener: the listeners run after the list's lock is
+  // released, so that they may take any lock, and may add or remove listeners.
+  List<ComponentListener*> listeners;
+  {
+    // Lock: listener list.
+    auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
+    listeners = m_listeners;
+  }
   for (ComponentListener* listener : listeners) {
     switch (type) {
       case NOTIFICATION_TYPE_ADDED:

@@ -139,6 +139,8 @@ class Component : public common::ReferenceObject {
   /// Waits for a reader of the cached world transform, so that an object being destroyed is read
   /// whole or not at all.
   void setWorldObject(WorldObject* worldObject);
+  /// Places the component's locks in the lock order.
+  void rankLocks();
   /// Hands the queued component to the manager and tells the listeners. The caller holds the
   /// update lock.
   void handToManager();

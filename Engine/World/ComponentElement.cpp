@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Engine/World/ComponentManager.h"
+#include "Engine/World/LockRank.h"
 #include "OVCommon/Log.h"
 #include "OVCommon/StringUtil.h"
 
@@ -17,7 +18,11 @@ using common::Mutex;
 using common::StringUtil;
 
 ComponentElement::ComponentElement(const std::string& name, ComponentManager& manager)
-    : m_name(name), m_manager(manager) {}
+    : m_name(name), m_manager(manager) {
+  m_updateLock.setRank(LockRank::ELEMENT_UPDATE);
+  m_liveCountLock.setRank(LockRank::ELEMENT_LIVE_COUNT);
+  m_childElements.setRank(LockRank::ELEMENT_CHILDREN);
+}
 
 ComponentElement::~ComponentElement() {
   // Lock: child list.

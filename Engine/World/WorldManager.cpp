@@ -17,6 +17,7 @@
 #include "Engine/Resource/ResourceRegistry.h"
 #include "Engine/World/Component.h"
 #include "Engine/World/ComponentManager.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Log.h"
 
@@ -56,6 +57,8 @@ WorldManager::WorldManager(const char* name, Renderer::RenderImpl renderBackEnd,
       m_explicitMode(renderBackEnd == Renderer::RENDER_IMPL_NULL),
       m_renderBackEnd(renderBackEnd),
       m_audioBackEnd(audioBackEnd) {
+  m_runningLock.setRank(LockRank::RUNNING);
+  m_rootObjects.setRank(LockRank::ROOT_LIST);
   initialize();
 }
 

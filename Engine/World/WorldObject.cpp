@@ -8,6 +8,7 @@
 #include "Engine/Render/RenderBuffer.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObjectListener.h"
 #include "OVCommon/Error.h"
@@ -53,9 +54,17 @@ const char* nameOrNull(const WorldObject* object) { return object ? object->getN
 
 }  // namespace
 
-WorldObject::WorldObject() = default;
+WorldObject::WorldObject() { rankLocks(); }
 
-WorldObject::WorldObject(const std::string& name) : m_name(name) {}
+WorldObject::WorldObject(const std::string& name) : m_name(name) { rankLocks(); }
+
+void WorldObject::rankLocks() {
+  m_components.setRank(LockRank::COMPONENT_TABLE);
+  m_children.setRank(LockRank::CHILDREN);
+  m_listeners.setRank(LockRank::OBJECT_LISTENERS);
+  m_transformLock.setRank(LockRank::TRANSFORM);
+  m_renderComponents.setRank(LockRank::RENDER_COMPONENTS);
+}
 
 WorldObject::~WorldObject() {
   removeAllComponents();
@@ -282,10 +291,14 @@ void WorldObject::removeAllListeners() {
 }
 
 void WorldObject::notifyListeners(NotificationType type) {
-  // Lock: listener list.
-  Guard lock(m_listeners);
-  // A snapshot: a notified listener may add or remove listeners on this thread.
-  const List<WorldObjectListener*> listeners(m_listeners);
+  // A snapshot, with a reference on each listener: the listeners run after the list's lock is
+  // released, so that they may take any lock, and may add or remove listeners.
+  List<WorldObjectListener*> listeners;
+  {
+    // Lock: listener list.
+    Guard lock(m_listeners);
+    listeners = m_listeners;
+  }
   for (WorldObjectListener* listener : listeners) {
     switch (type) {
       case NOTIFICATION_TYPE_ADDED:

@@ -167,6 +167,8 @@ class WorldObject : public common::ReferenceObject {
   void addRenderComponent(RenderComponent* component);
   void removeRenderComponent(RenderComponent* component);
 
+  /// Places the object's locks in the lock order.
+  void rankLocks();
   void notifyListeners(NotificationType type);
   /// Takes the root-list lock of the world this object is in, or nothing.
   common::List<WorldObject*>::LockedPtr lockWorldRoots() const;

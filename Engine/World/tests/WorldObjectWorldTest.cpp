@@ -17,6 +17,7 @@
 #include "Engine/World/WorldObject.h"
 #include "Engine/World/tests/WorldObjectTestDoubles.h"
 #include "Engine/World/tests/WorldTestDoubles.h"
+#include "OVCommon/Error.h"
 #include "OVCommon/Math.h"
 #include "OVCommon/StringUtil.h"
 #include "OVCommon/testing/BoundedWait.h"
@@ -321,6 +322,31 @@ TEST_F(WorldFixture, AManagerApplyingAtOnceMayReadTheWorldTransformWhileItsObjec
   expectNear(component->position, Vector3(0.0f, 4.0f, 0.0f));
   EXPECT_EQ(immediate.count("updateComponent"), 1);
   world->removeAllWorldObjects();
+}
+
+TEST_F(WorldFixture, TakingTheRootListUnderATransformLockIsReportedAsALockOrderFault) {
+#if !defined(ORVANE_CHECKS)
+  GTEST_SKIP() << "the lock order is checked in the debug configuration only";
+#else
+  std::vector<std::string> reports;
+  common::Error::Handler previous =
+      common::Error::setHandler([&](common::Error::CheckType, unsigned, const char*, int, const char* message) {
+        reports.push_back(message);
+        return false;
+      });
+  WorldObject* parent = make("Parent");
+  WorldObject* child = make("Child");
+  world->addWorldObject(parent);
+
+  parent->lockTransform();
+  parent->addChild(child);
+  parent->unlockTransform();
+  common::Error::setHandler(previous);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(),
+            "Lock order: \"world manager's root-list lock\" (rank 40) taken while \"world object's transform lock\" "
+            "(rank 60) is held.");
+#endif
 }
 
 TEST_F(WorldFixture, AddingARootOfTheWorldAsAChildTakesItOutOfTheRootList) {
