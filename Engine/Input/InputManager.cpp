@@ -12,6 +12,7 @@
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Input/InputDevice6Dof.h"
 #include "Engine/Input/Stylus.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/ManagerTrace.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/Vector3.h"
@@ -96,7 +97,11 @@ void InputManager::RemoveComponentOp::execute() {
 
 // Lifecycle.
 
-InputManager::InputManager(bool explicitMode) : m_explicitMode(explicitMode) {}
+InputManager::InputManager(bool explicitMode) : m_explicitMode(explicitMode) {
+  m_lock.setRank(LockRank::INPUT_MANAGER);
+  m_devices.setRank(LockRank::INPUT_DEVICES);
+  m_operationQueue.setRank(LockRank::OPERATION_QUEUE);
+}
 
 InputManager::~InputManager() {
   ManagerTrace::record("InputManager::~InputManager");

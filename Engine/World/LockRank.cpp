@@ -11,6 +11,8 @@ const Rank LockRank::EVENT_DISPATCHER{20, "event dispatcher's lock"};
 const Rank LockRank::LISTENER_CHILDREN{24, "event listener's children list"};
 const Rank LockRank::CALLBACK_LIST{26, "event listener's callback list"};
 const Rank LockRank::CURRENT_TARGETS{28, "event dispatcher's current targets"};
+const Rank LockRank::INPUT_MANAGER{30, "input manager's lock"};
+const Rank LockRank::INPUT_DEVICES{32, "input manager's device registry"};
 const Rank LockRank::ROOT_LIST{40, "world manager's root-list lock"};
 const Rank LockRank::CHILDREN{50, "world object's children lock"};
 const Rank LockRank::TRANSFORM{60, "world object's transform lock"};

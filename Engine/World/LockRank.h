@@ -20,6 +20,9 @@ class LockRank {
   static const common::LockOrder::Rank LISTENER_CHILDREN;
   static const common::LockOrder::Rank CALLBACK_LIST;
   static const common::LockOrder::Rank CURRENT_TARGETS;
+  // The input manager: its lock is held while devices are captured and the stylus picks.
+  static const common::LockOrder::Rank INPUT_MANAGER;
+  static const common::LockOrder::Rank INPUT_DEVICES;
   // The scene graph.
   static const common::LockOrder::Rank ROOT_LIST;
   static const common::LockOrder::Rank CHILDREN;

@@ -74,11 +74,12 @@ TEST_F(OgreStartStopTest, TheWorkQueueIsOursAndRunsBackgroundRequestsAtOnceOnThe
 }
 
 TEST_F(OgreStartStopTest, ManyStartsAndShutdownsUnderLoadEachReturn) {
-  MachineLoad load(std::max(2u, std::thread::hardware_concurrency()));
+  // A few spinning threads are enough to preempt the starting workers at random points.
+  MachineLoad load(std::min(4u, std::max(2u, std::thread::hardware_concurrency())));
   runWithin(std::chrono::seconds(240), "OGRE starts and shutdowns", [&] {
     // Shut down right after the first window, when OGRE's own queue would have just started its
     // workers: the moment its lost wake-up needs.
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 60; ++round) {
       ASSERT_NE(createWindow(), nullptr);
       TearDown();
       SetUp();

@@ -111,8 +111,10 @@ TEST_F(RankedLocks, EachThreadHasItsOwnHeldLocksAndOutOfOrderReleasesAreFound) {
   other.join();
   outer.unlock();  // released before the lock taken after it
   EXPECT_EQ(LockOrder::getNumHeldLocks(), 1u);
+  Mutex alsoOuter;
+  alsoOuter.setRank(OUTER);
   {
-    std::lock_guard<Mutex> again(outer);  // inner is still held: out of order
+    std::lock_guard<Mutex> late(alsoOuter);  // inner is still held: out of order
   }
   inner.unlock();
   EXPECT_EQ(reports.messages().size(), 1u);
