@@ -2,6 +2,7 @@
 // any thread, world data updated on the render thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -153,9 +154,10 @@ class WorldManager {
   RenderManager* m_renderManager = nullptr;
   EventDispatcher* m_eventDispatcher = nullptr;
   ResourceRegistry* m_resourceRegistry = nullptr;
-  /// Explicit frames running on the frame thread (nested ones included); that thread only.
-  int m_frameDepth = 0;
-  std::thread::id m_frameThread;
+  /// Explicit frames running on the frame thread (nested ones included); written by that thread,
+  /// read by any thread that shuts down.
+  std::atomic<int> m_frameDepth{0};
+  std::atomic<std::thread::id> m_frameThread{};
   /// A shutdown from inside a frame left managers for the frame's end or the destructor.
   bool m_managersLeftBehind = false;
 
