@@ -10,7 +10,7 @@ namespace engine {
 /// configuration checks it (common::LockOrder). Locks of one rank may nest: a parent's, then its
 /// child's. The locks listed last are innermost: held for a short step only, with no other lock
 /// taken and no outside code called under them. A component's update lock (a plain std::mutex,
-/// taken by every setter) comes after the sub-component list and before the component's own lock;
+/// taken by every setter) comes after the component table and before the component's own lock;
 /// it is documented here but not checked.
 class LockRank {
  public:
@@ -28,9 +28,11 @@ class LockRank {
   static const common::LockOrder::Rank CHILDREN;
   static const common::LockOrder::Rank TRANSFORM;
   static const common::LockOrder::Rank COMPONENT_TABLE;
+  /// Held by Component::update while the subclass applies its changes, which may add
+  /// sub-components.
+  static const common::LockOrder::Rank COMPONENT;
   static const common::LockOrder::Rank SUB_COMPONENTS;
   static const common::LockOrder::Rank RENDER_COMPONENTS;
-  static const common::LockOrder::Rank COMPONENT;
   // Component elements: each element's locks share a rank, as elements nest through their lists.
   static const common::LockOrder::Rank ELEMENT_UPDATE;
   static const common::LockOrder::Rank ELEMENT_CHILDREN;
