@@ -25,10 +25,17 @@ ComponentElement::ComponentElement(const std::string& name, ComponentManager& ma
 }
 
 ComponentElement::~ComponentElement() {
-  // Lock: child list.
-  auto locked = List<ComponentElement*>::getLockedPtr(&m_childElements);
-  if (m_live) changeChildLiveCounts(false);
-  m_childElements.clear();
+  // The children are released after the child list's lock: the last reference may go with them,
+  // and a child's destructor takes locks (its back end's) that are held elsewhere while a child
+  // list is locked.
+  List<ComponentElement*> children;
+  {
+    // Lock: child list.
+    auto locked = List<ComponentElement*>::getLockedPtr(&m_childElements);
+    if (m_live) changeChildLiveCounts(false);
+    children = m_childElements;
+    m_childElements.clear();
+  }
 }
 
 void ComponentElement::print() {
@@ -111,12 +118,19 @@ void ComponentElement::addChildElement(ComponentElement& child) {
 }
 
 void ComponentElement::removeChildElement(ComponentElement& child) {
-  // Lock: child list.
-  auto locked = List<ComponentElement*>::getLockedPtr(&m_childElements);
-  // Only a child that is held counts this element as an owner.
-  if (!m_childElements.contains(&child)) return;
-  if (m_live) child.decrementLiveCount();
-  m_childElements.remove(&child);
+  // Held past the child list's lock, so that the list's reference is never the last one dropped
+  // under it (see the destructor).
+  child.addReference();
+  {
+    // Lock: child list.
+    auto locked = List<ComponentElement*>::getLockedPtr(&m_childElements);
+    // Only a child that is held counts this element as an owner.
+    if (m_childElements.contains(&child)) {
+      if (m_live) child.decrementLiveCount();
+      m_childElements.remove(&child);
+    }
+  }
+  child.removeReference();
 }
 
 }  // namespace engine
