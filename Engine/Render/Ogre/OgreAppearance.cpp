@@ -90,6 +90,13 @@ void OgreAppearance::updateOgreMaterial(const UpdateFlags& flags) {
     applyPassOps();
 }
 
+Ogre::MaterialPtr OgreAppearance::prepareMaterial() {
+  // Lock: update lock, against setters and the appearance's own update.
+  std::lock_guard<common::Mutex> updateLock(getUpdateLock());
+  if (m_renderer && !m_material) OgreUpdateGuard::run(getName(), [this] { createMaterial(); });
+  return m_material;
+}
+
 std::string OgreAppearance::getUniqueMaterialName() const {
   Ogre::MaterialManager& manager = Ogre::MaterialManager::getSingleton();
   std::string name = getName();

@@ -25,8 +25,12 @@ class OgreAppearance : public Appearance {
   explicit OgreAppearance(const char* name);
   ~OgreAppearance() override;
 
-  /// Null until the first update.
+  /// Null until the first update, or until prepareMaterial made it.
   Ogre::MaterialPtr getMaterial() const { return m_material; }
+  /// Render thread: the material, made now when the appearance's own first update is still queued,
+  /// so that a mesh showing the appearance hands it to its entities instead of OGRE's default. The
+  /// passes follow at that update. Null once OGRE has gone.
+  Ogre::MaterialPtr prepareMaterial();
   Ogre::Technique* getTechnique() const { return m_technique; }
 
   // Appearance

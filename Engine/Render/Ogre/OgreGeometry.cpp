@@ -117,10 +117,12 @@ void OgreGeometry::updateImpl(const UpdateFlags& flags) {
 void OgreGeometry::updateMaterial() {
   Appearance* appearance = getCurrentAppearance();
   if (!m_subMesh || !appearance) return;
-  // The appearance's material may carry a unique name of its own when its name was taken.
+  // OGRE gives a mesh and its entities its default material for a name it does not know: the
+  // appearance's material is made now when its own first update is still queued behind this one.
+  // It may carry a unique name of its own when its name was taken.
   auto* ogreAppearance = dynamic_cast<OgreAppearance*>(appearance);
-  const std::string name = ogreAppearance && ogreAppearance->getMaterial() ? ogreAppearance->getMaterial()->getName()
-                                                                           : appearance->getName();
+  const Ogre::MaterialPtr material = ogreAppearance ? ogreAppearance->prepareMaterial() : Ogre::MaterialPtr();
+  const std::string name = material ? material->getName() : appearance->getName();
   m_subMesh->setMaterialName(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
   // Entities copy the material when they are made: those already showing the mesh switch too.
   if (!m_sceneManager) return;

@@ -37,22 +37,38 @@ OgreTexturedRectangle::OgreTexturedRectangle(Ogre::Root* root, const char* name,
                                              RenderBuffer* renderBuffer)
     : TexturedRectangle(name, width, height, textureWidth, textureHeight, renderBuffer) {
   m_sceneNode = createTexturedRectangle(root, getName(), width, height, textureWidth, textureHeight, renderBuffer);
+  OgreRenderer* backEnd = DefaultOgreRenderer::get();
+  m_backEndLink.attach(backEnd, [this, backEnd] { releaseOgreObjects(*backEnd); });
 }
 
 OgreTexturedRectangle::~OgreTexturedRectangle() {
-  OgreRenderer* renderer = DefaultOgreRenderer::get();
-  if (renderer) {
-    // The node takes the entity with it.
-    if (m_sceneNode)
-      renderer->addZombieSceneNode(m_sceneNode);
-    else if (m_entity)
-      renderer->addZombieEntity(m_entity);
-    if (m_plane) renderer->addZombiePlane(m_plane);
-    if (m_mesh) renderer->addZombieMesh(m_mesh.get());
-    if (m_material) renderer->addZombieMaterial(m_material);
-    if (m_highlightMaterial) renderer->addZombieMaterial(m_highlightMaterial);
-    if (m_texture && m_ownsTexture) renderer->addZombieTexture(m_texture);
-  }
+  m_backEndLink.detach([this](OgreRenderer& backEnd) { giveUpOgreObjects(backEnd); });
+  m_mesh.reset();
+  m_material.reset();
+  m_highlightMaterial.reset();
+  m_texture.reset();
+}
+
+void OgreTexturedRectangle::giveUpOgreObjects(OgreRenderer& backEnd) {
+  // The node takes the entity with it.
+  if (m_sceneNode)
+    backEnd.addZombieSceneNode(m_sceneNode);
+  else if (m_entity)
+    backEnd.addZombieEntity(m_entity);
+  if (m_plane) backEnd.addZombiePlane(m_plane);
+  if (m_mesh) backEnd.addZombieMesh(m_mesh.get());
+  if (m_material) backEnd.addZombieMaterial(m_material);
+  if (m_highlightMaterial) backEnd.addZombieMaterial(m_highlightMaterial);
+  if (m_texture && m_ownsTexture) backEnd.addZombieTexture(m_texture);
+}
+
+void OgreTexturedRectangle::releaseOgreObjects(OgreRenderer& backEnd) {
+  // The handles go first, so that OGRE's managers hold the last references when they shut down.
+  if (m_plane) backEnd.addZombiePlane(m_plane);
+  m_plane = nullptr;
+  m_entity = nullptr;
+  m_sceneNode = nullptr;
+  m_sceneManager = nullptr;
   m_mesh.reset();
   m_material.reset();
   m_highlightMaterial.reset();
@@ -61,7 +77,8 @@ OgreTexturedRectangle::~OgreTexturedRectangle() {
 
 void OgreTexturedRectangle::checkRenderThread() const {
   WorldManager* world = WorldManager::getDefaultWorldManager();
-  [[maybe_unused]] Renderer* renderer = world && world->getRenderManager() ? world->getRenderManager()->getRenderer() : nullptr;
+  [[maybe_unused]] Renderer* renderer =
+      world && world->getRenderManager() ? world->getRenderManager()->getRenderer() : nullptr;
   OV_CHECK(renderer && renderer->isCurrentThreadRenderer(), common::Error::CHECK_TYPE_PRECONDITION,
            "OgreTexturedRectangle: OGRE used off the render thread.");
 }

@@ -9,16 +9,19 @@
 
 #include <string>
 
+#include "Engine/Render/Ogre/OgreBackEndLink.h"
 #include "Engine/Render/TexturedRectangle.h"
 
 namespace orvane {
 namespace engine {
 
+class OgreRenderer;
+
 /// Builds its OGRE objects in the constructor, which must run on the render thread (the back end's
 /// factory sees to that); the node is attached by the back end when the rectangle joins the
 /// renderer. setVisible, setAlpha and updateTextureData work on OGRE at once: render thread only.
 /// The destructor hands every OGRE object to the back end's deferred destruction, so that the
-/// rectangle's names can be used again.
+/// rectangle's names can be used again; after OGRE has gone it touches nothing of it.
 class OgreTexturedRectangle : public TexturedRectangle {
  public:
   OgreTexturedRectangle(Ogre::Root* root, const char* name, float width, float height, unsigned int textureWidth,
@@ -60,6 +63,10 @@ class OgreTexturedRectangle : public TexturedRectangle {
   void setAlphaRecursive(Ogre::SceneNode* node, float alpha);
   void writeRows(const Ogre::PixelBox& target, const unsigned char* data, PixelFormat format);
   void checkRenderThread() const;
+  /// Any thread, under the link lock: every OGRE object goes to the back end's deferred destruction.
+  void giveUpOgreObjects(OgreRenderer& backEnd);
+  /// Render thread, OGRE shutting down: OGRE destroys what it made; the plane is the rectangle's own.
+  void releaseOgreObjects(OgreRenderer& backEnd);
 
   Ogre::SceneNode* m_sceneNode = nullptr;
   Ogre::TexturePtr m_texture;
@@ -72,6 +79,7 @@ class OgreTexturedRectangle : public TexturedRectangle {
   Ogre::MaterialPtr m_highlightMaterial;
   /// The manual texture is the rectangle's own; a render buffer's stays with the buffer.
   bool m_ownsTexture = false;
+  OgreBackEndLink m_backEndLink;
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 #include "Engine/Render/RenderPass.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/TextureData.h"
+#include "Engine/Render/TexturedRectangle.h"
 #include "Engine/Render/VertexBuffer.h"
 #include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/World/WorldManager.h"
@@ -231,6 +232,8 @@ struct Elements {
   Ref<TextureData> texture;
   Ref<LightComponent> light;
   Ref<RenderBuffer> picture;
+  Ref<TexturedRectangle> rectangle;
+  Ref<TexturedRectangle> monitor;
 };
 
 class OgreElementRelease : public OgreElementLifetimeTest, public ::testing::WithParamInterface<bool> {
@@ -257,6 +260,12 @@ class OgreElementRelease : public OgreElementLifetimeTest, public ::testing::Wit
     waitForFrames();
     onRenderThread([&] { dynamic_cast<OgreTextureData*>(elements.texture.get())->getOgreTexture(); });
     waitForFrames();
+    // One rectangle with a texture of its own, one showing the texture buffer's.
+    elements.rectangle.reset(manager()->createTexturedRectangle("HeldRectangle", 1, 1, 4, 4, nullptr));
+    elements.monitor.reset(manager()->createTexturedRectangle("HeldMonitor", 1, 1, 8, 8, elements.picture.get()));
+    addToWorld("HeldRectangle", elements.rectangle.get());
+    addToWorld("HeldMonitor", elements.monitor.get());
+    waitForFrames();
     return elements;
   }
 };
@@ -266,6 +275,8 @@ TEST_P(OgreElementRelease, ElementsReleasedAfterOgreHasGoneTouchNothingOfIt) {
   Elements elements = makeElements();
   EXPECT_NE(dynamic_cast<OgreGeometry*>(elements.geometry.get())->getOgreMesh(), nullptr);
   EXPECT_NE(dynamic_cast<OgreRenderBuffer*>(elements.window.get())->getRenderWindow(), nullptr);
+  ASSERT_NE(elements.rectangle, nullptr);
+  ASSERT_NE(elements.monitor, nullptr);
   m_world->shutdown();
   EXPECT_EQ(Ogre::Root::getSingletonPtr(), nullptr);
   if (deleteWorld) m_fixture.reset();
@@ -279,6 +290,8 @@ TEST_P(OgreElementRelease, ElementsReleasedAfterOgreHasGoneTouchNothingOfIt) {
   elements.texture.reset();
   elements.light.reset();
   elements.picture.reset();
+  elements.monitor.reset();
+  elements.rectangle.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterShutdownOrDeletion, OgreElementRelease, ::testing::Bool());

@@ -450,6 +450,59 @@ TEST_F(OgreGeometryTest, TheCurrentAppearanceGivesTheMaterialOfTheShownMesh) {
   EXPECT_TRUE(isGreen(at(draw(), WIDTH / 2, HEIGHT / 2))) << "an index outside the list changes nothing";
 }
 
+/// A lit pass that glows red whatever the light: black ambient and diffuse, red emissive.
+Ref<RenderPass> glowingPass(RenderManager* manager, const char* name) {
+  Ref<RenderPass> pass(manager->createRenderPass(name));
+  pass->setLightingEnabled(true);
+  pass->setAmbientColor(0, 0, 0, 1);
+  pass->setDiffuseColor(0, 0, 0, 1);
+  pass->setEmissiveColor(1, 0, 0, 1);
+  return pass;
+}
+
+TEST_F(OgreGeometryTest, AChosenAppearanceShowsAtTheFirstFrameWhateverOrderItsPartsArriveIn) {
+  // OGRE's defaults tell themselves apart from the glow: the unlit one is white, the lit one black
+  // without light.
+  enum Order { ASSEMBLED_BEFORE_JOINING, CHOSEN_WHILE_JOINING, CHOSEN_ONCE_SHOWN, PASS_ONCE_SHOWN };
+  struct Case {
+    const char* name;
+    Order order;
+  };
+  for (const Case& c : {Case{"Assembled", ASSEMBLED_BEFORE_JOINING}, Case{"WhileJoining", CHOSEN_WHILE_JOINING},
+                        Case{"OnceShown", CHOSEN_ONCE_SHOWN}, Case{"PassOnceShown", PASS_ONCE_SHOWN}}) {
+    SCOPED_TRACE(c.name);
+    Ref<Geometry> geometry(screenQuad(c.name, Vector4(1, 1, 1, 1)));
+    Ref<Appearance> appearance(manager()->createAppearance(c.name));
+    Ref<RenderPass> pass(glowingPass(manager(), c.name));
+    auto choose = [&] {
+      if (c.order != PASS_ONCE_SHOWN) appearance->addRenderPass(pass.get(), 0xFFFFFFFF);
+      geometry->addAppearance(appearance.get(), 0xFFFFFFFF);
+      geometry->setCurrentAppearanceIndex(0);
+    };
+    if (c.order == ASSEMBLED_BEFORE_JOINING || c.order == PASS_ONCE_SHOWN) choose();
+    geometry->addReference();  // the set takes this one
+    OgreRenderComponent* component = show(c.name, {set((std::string(c.name) + "Set").c_str(), {geometry.get()})});
+    if (c.order == CHOSEN_WHILE_JOINING) choose();
+    if (c.order == CHOSEN_ONCE_SHOWN) {
+      waitForFrames();
+      choose();
+    }
+    if (c.order == PASS_ONCE_SHOWN) {
+      waitForFrames();
+      appearance->addRenderPass(pass.get(), 0xFFFFFFFF);
+    }
+    const Rgb shown = at(draw(), WIDTH / 2, HEIGHT / 2);
+    EXPECT_TRUE(isRed(shown)) << "(" << shown.r << ", " << shown.g << ", " << shown.b << ")";
+    std::string material;
+    onRenderThread([&] {
+      const std::vector<Ogre::Entity*>* entities = component->getEntities(std::string(c.name) + "Set");
+      if (entities && !entities->empty()) material = entities->front()->getSubEntity(0)->getMaterialName();
+    });
+    EXPECT_EQ(material, c.name);
+    component->setVisible(false);
+  }
+}
+
 // Appearances and lights.
 
 /// A lit white grid facing the camera at depth z: fine enough for per-vertex lighting to show a cone.

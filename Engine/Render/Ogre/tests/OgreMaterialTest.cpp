@@ -637,9 +637,10 @@ TEST(OgreTextureFormatTest, EveryFormatMapsToItsOgreFormatAndBack) {
     EXPECT_EQ(ogre, expected[format]) << "format " << format;
     // Bytes per pixel agree with OGRE's wherever OGRE has a plain (uncompressed) format; depth
     // keeps the half-byte layout of the 0-byte formats.
-    if (ogre != Ogre::PF_UNKNOWN && ogre != Ogre::PF_DEPTH && !Ogre::PixelUtil::isCompressed(ogre))
+    if (ogre != Ogre::PF_UNKNOWN && ogre != Ogre::PF_DEPTH && !Ogre::PixelUtil::isCompressed(ogre)) {
       EXPECT_EQ(TextureData::getNumBytes(static_cast<TF>(format)), Ogre::PixelUtil::getNumElemBytes(ogre))
           << "format " << format;
+    }
   }
   EXPECT_EQ(OgreTextureData::getOgrePixelFormat(TextureData::NUM_TEXTURE_FORMATS), Ogre::PF_UNKNOWN);
   struct Back {

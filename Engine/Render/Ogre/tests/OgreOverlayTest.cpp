@@ -611,9 +611,6 @@ TEST_F(OgreOverlayTest, TheGeneratedProgramLightsAQuadBrighterUnderALight) {
     ASSERT_NE(program, nullptr);
     Geometry* geometry = litQuad(manager(), c.name, program.get(), normals.get());
     OgreRenderComponent* quad = showGeometry(c.name, geometry, Vector3(0, 0, -3));
-    // Entities made before the appearance's material keep OGRE's default one until the appearance is chosen again.
-    waitForFrames();
-    geometry->setCurrentAppearanceIndex(0);
     const std::vector<Rgb> pixels = draw();
     std::string vertexProgram;
     onRenderThread([&] {
