@@ -12,6 +12,9 @@ class WorldObject;
 class Content : public common::ReferenceObject {
  public:
   Content() = default;
+  /// Not copyable: a copy would share the root without holding its own reference.
+  Content(const Content&) = delete;
+  Content& operator=(const Content&) = delete;
   ~Content() override;
 
   /// Takes a reference on the new root before dropping the previous one, so setting the same

@@ -10,6 +10,10 @@ class Content;
 
 class ContentLoader : public common::ReferenceObject {
  public:
+  ContentLoader() = default;
+  /// Not copyable, and neither are the loaders: each holds its own lock and reference count.
+  ContentLoader(const ContentLoader&) = delete;
+  ContentLoader& operator=(const ContentLoader&) = delete;
   ~ContentLoader() override;
 
   /// Loads file; every object made is named after name. Returns a new Content holding one

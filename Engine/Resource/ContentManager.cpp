@@ -26,8 +26,8 @@ void ContentManager::registerDefaultContentLoaders() {
     registerContentLoader(id, loader);
     loader->removeReference();
   };
-  registerOwned(LOADER_ID_COLLADA, new ColladaLoader());
-  registerOwned(LOADER_ID_OGRE_MESH, new OgreMeshLoader());
+  registerOwned(LOADER_ID_COLLADA, new ColladaLoader(m_worldManager));
+  registerOwned(LOADER_ID_OGRE_MESH, new OgreMeshLoader(m_worldManager));
   registerOwned(LOADER_ID_OGRE_OSM, new OgreOSMLoader());
 }
 

@@ -1,0 +1,282 @@
+// ColladaGeometrySetGenerator - COLLADA mesh primitives into engine geometry; the thread of one load.
+#include "Engine/Resource/Collada/ColladaGeometrySetGenerator.h"
+
+#include <cmath>
+
+#include "Engine/Render/AttributeArray.h"
+#include "Engine/Render/GeometrySet.h"
+#include "Engine/Render/RenderManager.h"
+#include "Engine/Render/VertexBuffer.h"
+#include "Engine/Resource/Collada/ColladaWriter.h"
+#include "OVCommon/Log.h"
+#include "OVCommon/Vector2.h"
+#include "OVCommon/Vector3.h"
+#include "OVCommon/Vector4.h"
+
+namespace orvane {
+namespace engine {
+
+namespace {
+
+using common::Vector3;
+
+/// Unit length, or the vector as it is when it has none.
+Vector3 normalised(const Vector3& vector) {
+  const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
+  return length > 0.0f ? Vector3(vector.x / length, vector.y / length, vector.z / length) : vector;
+}
+
+Vector3 cross(const Vector3& a, const Vector3& b) {
+  return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+/// Releases the creating reference once the holder has taken its own.
+template <class T>
+void appendTo(VertexBuffer& buffer, T* array) {
+  if (!array) return;
+  buffer.addAttributeArray(array, 0xFFFFFFFF);
+  array->removeReference();
+}
+
+/// The largest index of the list plus one; 0 for an empty list.
+size_t indexBound(const COLLADAFW::UIntValuesArray& indices) {
+  unsigned int largest = 0;
+  for (size_t i = 0; i < indices.getCount(); ++i)
+    if (indices[i] > largest) largest = indices[i];
+  return indices.getCount() ? static_cast<size_t>(largest) + 1 : 0;
+}
+
+}  // namespace
+
+ColladaGeometrySetGenerator::ColladaGeometrySetGenerator(ColladaWriter* writer, const COLLADAFW::Mesh* mesh)
+    : m_writer(writer), m_mesh(mesh) {}
+
+Geometry::PrimitiveType ColladaGeometrySetGenerator::convertPrimitiveType(
+    COLLADAFW::MeshPrimitive::PrimitiveType type) {
+  switch (type) {
+    case COLLADAFW::MeshPrimitive::TRIANGLES:
+      return Geometry::PRIMITIVE_TYPE_TRIANGLES;
+    case COLLADAFW::MeshPrimitive::TRIANGLE_STRIPS:
+      return Geometry::PRIMITIVE_TYPE_TRIANGLE_STRIP;
+    case COLLADAFW::MeshPrimitive::TRIANGLE_FANS:
+      return Geometry::PRIMITIVE_TYPE_TRIANGLE_FAN;
+    default:
+      return Geometry::PRIMITIVE_TYPE_UNKNOWN;
+  }
+}
+
+std::vector<float> ColladaGeometrySetGenerator::extractVertexData(const COLLADAFW::MeshVertexData& data) {
+  std::vector<float> values;
+  if (data.getType() == COLLADAFW::MeshVertexData::DATA_TYPE_FLOAT) {
+    const COLLADAFW::FloatArray* floats = data.getFloatValues();
+    if (floats) values.assign(floats->getData(), floats->getData() + floats->getCount());
+  } else if (data.getType() == COLLADAFW::MeshVertexData::DATA_TYPE_DOUBLE) {
+    const COLLADAFW::DoubleArray* doubles = data.getDoubleValues();
+    if (doubles)
+      for (size_t i = 0; i < doubles->getCount(); ++i) values.push_back(static_cast<float>((*doubles)[i]));
+  }
+  return values;
+}
+
+GeometrySet* ColladaGeometrySetGenerator::generate() {
+  RenderManager* renderManager = m_writer->getRenderManager();
+  if (!renderManager) return nullptr;
+  GeometrySet* set =
+      renderManager->createGeometrySet((m_writer->getName() + ":" + m_mesh->getName() + ":GeometrySet").c_str());
+  if (!set) return nullptr;
+  m_positions = extractVertexData(m_mesh->getPositions());
+  m_normals = extractVertexData(m_mesh->getNormals());
+  m_textureCoordinates = extractVertexData(m_mesh->getUVCoords());
+  const COLLADAFW::MeshPrimitiveArray& primitives = m_mesh->getMeshPrimitives();
+  for (size_t i = 0; i < primitives.getCount(); ++i) {
+    Geometry* geometry = generateGeometry(*primitives[i]);
+    if (!geometry) continue;
+    set->addGeometry(geometry, 0xFFFFFFFF);
+    geometry->removeReference();
+  }
+  return set;
+}
+
+ColladaGeometrySetGenerator::TextureSource ColladaGeometrySetGenerator::findTextureSource(
+    const COLLADAFW::MeshPrimitive& primitive) const {
+  TextureSource source;
+  const COLLADAFW::IndexList* list = primitive.getUVCoordIndices(0);
+  if (!list) return source;
+  source.indices = &list->getIndices();
+  const COLLADAFW::MeshVertexData& data = m_mesh->getUVCoords();
+  source.stride = list->getStride() ? list->getStride() : data.getStride(list->getSetIndex());
+  if (source.stride < 2) source.stride = 2;
+  source.offset = list->getInitialIndex();
+  return source;
+}
+
+std::string ColladaGeometrySetGenerator::checkIndices(const COLLADAFW::MeshPrimitive& primitive,
+                                                      const TextureSource& texture) const {
+  const COLLADAFW::UIntValuesArray& positions = primitive.getPositionIndices();
+  const COLLADAFW::UIntValuesArray& normals = primitive.getNormalIndices();
+  if (indexBound(positions) * 3 > m_positions.size()) return "a position index passes its source";
+  if (indexBound(normals) * 3 > m_normals.size()) return "a normal index passes its source";
+  if (texture.indices && texture.indices->getCount() &&
+      (texture.offset + indexBound(*texture.indices) - 1) * texture.stride + 2 > m_textureCoordinates.size())
+    return "a texture-coordinate index passes its source";
+  if (normals.getCount() && normals.getCount() != positions.getCount())
+    return "the normal indices do not match the position indices";
+  if (texture.indices && texture.indices->getCount() && texture.indices->getCount() != positions.getCount())
+    return "the texture-coordinate indices do not match the position indices";
+  return "";
+}
+
+Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPrimitive& primitive) {
+  const TextureSource texture = findTextureSource(primitive);
+  const std::string fault = checkIndices(primitive, texture);
+  if (!fault.empty()) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "ColladaGeometrySetGenerator. Skipping a primitive of %s:%s: %s.",
+                       m_writer->getName().c_str(), m_mesh->getName().c_str(), fault.c_str());
+    return nullptr;
+  }
+  const std::string name =
+      m_writer->getName() + ":" + m_mesh->getName() + std::to_string(m_primitiveCounter++) + ":Geometry";
+  RenderManager* renderManager = m_writer->getRenderManager();
+  VertexBuffer* buffer = renderManager->createVertexBuffer();
+  Geometry* geometry =
+      renderManager->createGeometry(name.c_str(), convertPrimitiveType(primitive.getPrimitiveType()), buffer);
+  if (!geometry) {
+    if (buffer) buffer->removeReference();
+    return nullptr;
+  }
+  m_writer->setMaterialSymbol(geometry, primitive.getMaterial());
+  AttributeArray* positions = makePositions(primitive.getPositionIndices());
+  AttributeArray* normals = makeNormals(primitive.getNormalIndices());
+  AttributeArray* textureCoordinates = makeTextureCoordinates(texture);
+  AttributeArray* tangents = nullptr;
+  if (textureCoordinates) {
+    tangents = new AttributeArray(textureCoordinates->getNumElements(), 3, AttributeArray::ATTRIBUTE_NAME_TANGENT);
+    const std::vector<float> zeros(tangents->getNumFloats(), 0.0f);
+    tangents->set(0, tangents->getNumElements(), zeros.data());
+    generateTangents(tangents, positions, normals, textureCoordinates);
+  }
+  geometry->beginVertexBufferUpdate();
+  appendTo(*buffer, positions);
+  appendTo(*buffer, normals);
+  appendTo(*buffer, textureCoordinates);
+  appendTo(*buffer, tangents);
+  geometry->endVertexBufferUpdate();
+  buffer->removeReference();
+  const auto count = static_cast<unsigned int>(primitive.getPositionIndices().getCount());
+  geometry->createIndexBuffer(count);
+  std::vector<unsigned int> indices(count);
+  for (unsigned int i = 0; i < count; ++i) indices[i] = i;
+  if (count) geometry->setIndices(0, count, indices.data());
+  return geometry;
+}
+
+AttributeArray* ColladaGeometrySetGenerator::makePositions(const COLLADAFW::UIntValuesArray& indices) const {
+  if (indices.getCount() == 0) return nullptr;
+  const auto count = static_cast<unsigned int>(indices.getCount());
+  auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_POSITION);
+  std::vector<float> values(count * 3);
+  for (unsigned int i = 0; i < count; ++i)
+    for (unsigned int c = 0; c < 3; ++c) values[i * 3 + c] = m_positions[indices[i] * 3 + c];
+  array->set(0, count, values.data());
+  return array;
+}
+
+AttributeArray* ColladaGeometrySetGenerator::makeNormals(const COLLADAFW::UIntValuesArray& indices) const {
+  if (indices.getCount() == 0) return nullptr;
+  const auto count = static_cast<unsigned int>(indices.getCount());
+  auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
+  std::vector<float> values(count * 3);
+  for (unsigned int i = 0; i < count; ++i) {
+    const float* source = &m_normals[indices[i] * 3];
+    const Vector3 normal = normalised(Vector3(source[0], source[1], source[2]));
+    values[i * 3] = normal.x;
+    values[i * 3 + 1] = normal.y;
+    values[i * 3 + 2] = normal.z;
+  }
+  array->set(0, count, values.data());
+  return array;
+}
+
+AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const TextureSource& texture) const {
+  if (!texture.indices || texture.indices->getCount() == 0) return nullptr;
+  const auto count = static_cast<unsigned int>(texture.indices->getCount());
+  auto* array = new AttributeArray(count, 2, AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
+  array->setNameString(m_mesh->getUVCoords().getName(0).c_str());
+  std::vector<float> values(count * 2);
+  for (unsigned int i = 0; i < count; ++i) {
+    const float* source = &m_textureCoordinates[(texture.offset + (*texture.indices)[i]) * texture.stride];
+    values[i * 2] = source[0];
+    values[i * 2 + 1] = 1.0f - source[1];
+  }
+  array->set(0, count, values.data());
+  return array;
+}
+
+void ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, const AttributeArray* positions,
+                                                   const AttributeArray* normals,
+                                                   const AttributeArray* textureCoordinates) {
+  if (!tangents || !textureCoordinates) return;
+  if (positions && positions->getNumElements() % 3 != 0) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR,
+                       "Cannot generate tangents for non-triangle polygons.  Check position array.");
+    return;
+  }
+  if (normals && normals->getNumElements() % 3 != 0) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR,
+                       "Cannot generate tangents for non-triangle polygons.  Check normal array.");
+    return;
+  }
+  if (textureCoordinates->getNumElements() % 3 != 0) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR,
+                       "Cannot generate tangents for non-triangle polygons.  Check texture coordinate array.");
+    return;
+  }
+  const unsigned int components = tangents->getNumComponents();
+  if (components != 3 && components != 4) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "Only 3- and 4-component tangents are supported.");
+    return;
+  }
+  if (!positions || !normals) return;
+  const unsigned int count = positions->getNumElements();
+  if (normals->getNumElements() < count || textureCoordinates->getNumElements() < count ||
+      tangents->getNumElements() < count)
+    return;
+  std::vector<Vector3> first(count), second(count);
+  for (unsigned int t = 0; t + 2 < count; t += 3) {
+    Vector3 p[3];
+    common::Vector2 c[3];
+    for (unsigned int k = 0; k < 3; ++k) {
+      positions->get(t + k, p[k]);
+      textureCoordinates->get(t + k, c[k]);
+    }
+    const Vector3 e1 = p[1] - p[0], e2 = p[2] - p[0];
+    const float s1 = c[1].x - c[0].x, t1 = c[1].y - c[0].y, s2 = c[2].x - c[0].x, t2 = c[2].y - c[0].y;
+    const Vector3 sdir = normalised(e1 * t2 - e2 * t1);
+    const Vector3 tdir = normalised(e2 * s1 - e1 * s2);
+    for (unsigned int k = 0; k < 3; ++k) {
+      first[t + k] = sdir;
+      second[t + k] = tdir;
+    }
+  }
+  bool leftHanded = false;
+  for (unsigned int i = 0; i < count; ++i) {
+    Vector3 n;
+    normals->get(i, n);
+    const Vector3& s = first[i];
+    const Vector3 tangent = normalised(s - n * dot(n, s));
+    const bool rightHanded = dot(second[i], cross(s, n)) > 0.0f;
+    leftHanded = leftHanded || !rightHanded;
+    if (components == 4)
+      tangents->set(i, common::Vector4(tangent.x, tangent.y, tangent.z, rightHanded ? 1.0f : -1.0f));
+    else
+      tangents->set(i, tangent);
+  }
+  if (components == 3 && leftHanded)
+    common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Left-handed tangent space found in attribute array: %s.",
+                       textureCoordinates->getNameString().c_str());
+}
+
+}  // namespace engine
+}  // namespace orvane

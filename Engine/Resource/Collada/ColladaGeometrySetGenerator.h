@@ -1,0 +1,63 @@
+// ColladaGeometrySetGenerator - one COLLADA mesh as a geometry set of one geometry per primitive; the thread of one
+// load.
+#pragma once
+
+#include <COLLADAFWMesh.h>
+#include <COLLADAFWMeshPrimitive.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Render/Geometry.h"
+
+namespace orvane {
+namespace engine {
+
+class AttributeArray;
+class ColladaWriter;
+class GeometrySet;
+
+/// Expands every primitive into one vertex per index (no welding), with positions, unit normals,
+/// texture coordinates flipped to v = 1 - v and tangents, and an index buffer counting up from 0.
+class ColladaGeometrySetGenerator {
+ public:
+  ColladaGeometrySetGenerator(ColladaWriter* writer, const COLLADAFW::Mesh* mesh);
+
+  /// A set named load name + ":" + mesh name + ":GeometrySet" with one reference for the caller, or
+  /// null without a renderer. A primitive whose indices leave their sources is logged and skipped.
+  GeometrySet* generate();
+
+  static Geometry::PrimitiveType convertPrimitiveType(COLLADAFW::MeshPrimitive::PrimitiveType type);
+  /// The source's values as floats; empty for a source of neither precision.
+  static std::vector<float> extractVertexData(const COLLADAFW::MeshVertexData& data);
+  /// Gram-Schmidt tangents of triangle lists from positions, normals and texture coordinates; each
+  /// array may be null (then nothing is computed). Errors are logged and leave tangents unchanged.
+  static void generateTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
+                               const AttributeArray* textureCoordinates);
+
+ private:
+  /// Where a primitive reads its texture coordinates; empty indices for none.
+  struct TextureSource {
+    const COLLADAFW::UIntValuesArray* indices = nullptr;
+    size_t stride = 2;
+    size_t offset = 0;
+  };
+
+  Geometry* generateGeometry(const COLLADAFW::MeshPrimitive& primitive);
+  TextureSource findTextureSource(const COLLADAFW::MeshPrimitive& primitive) const;
+  /// Why the primitive's indices cannot be read from the sources, or "" when they can.
+  std::string checkIndices(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture) const;
+  AttributeArray* makePositions(const COLLADAFW::UIntValuesArray& indices) const;
+  AttributeArray* makeNormals(const COLLADAFW::UIntValuesArray& indices) const;
+  AttributeArray* makeTextureCoordinates(const TextureSource& texture) const;
+
+  ColladaWriter* m_writer;
+  const COLLADAFW::Mesh* m_mesh;
+  int m_primitiveCounter = 0;
+  std::vector<float> m_positions;
+  std::vector<float> m_normals;
+  std::vector<float> m_textureCoordinates;
+};
+
+}  // namespace engine
+}  // namespace orvane
