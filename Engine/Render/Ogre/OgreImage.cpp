@@ -1,9 +1,15 @@
 // OgreImage - loading, wrapping and saving through OGRE's codecs; any thread, loads under the load lock.
 #include "Engine/Render/Ogre/OgreImage.h"
 
+#include <OgreDataStream.h>
+#include <OgreException.h>
 #include <OgreImage.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <OgreStringConverter.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "Engine/Render/Ogre/OgreTextureData.h"
 #include "OVCommon/Log.h"
@@ -31,17 +37,32 @@ bool OgreImage::setData(const unsigned char* data) {
 }
 
 bool OgreImage::load(const char* path) {
+  if (!path) return false;
+  if (!Ogre::Root::getSingletonPtr()) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "OgreImage. Cannot load '%s': OGRE is not running.", path);
+    return false;
+  }
   {
     // Lock: image load lock.
     std::lock_guard<std::mutex> imageLock(m_imageLock);
     common::Timer timer;
     timer.start();
-    Ogre::String fileName, folder;
-    Ogre::StringUtil::splitFilename(path, fileName, folder);
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    const Ogre::String group = "General";
-    if (!groups.resourceLocationExists(folder, group)) groups.addResourceLocation(folder, "FileSystem", group, false);
-    m_image->load(fileName, group);
+    // The file at its own path: a look-up by name in a resource group would find whichever file of
+    // that name the group met first.
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+      common::Log::write(common::Log::ENTRY_TYPE_ERROR, "OgreImage. Cannot open '%s'.", path);
+      return false;
+    }
+    Ogre::DataStreamPtr stream(OGRE_NEW Ogre::FileStreamDataStream(path, &file, false));
+    const Ogre::String extension = std::filesystem::path(path).extension().string();
+    try {
+      m_image->load(stream, extension.empty() ? Ogre::BLANKSTRING : extension.substr(1));
+    } catch (const Ogre::Exception& exception) {
+      common::Log::write(common::Log::ENTRY_TYPE_ERROR, "OgreImage. Cannot decode '%s': %s", path,
+                         exception.getDescription().c_str());
+      return false;
+    }
     setWidth(m_image->getWidth());
     setHeight(m_image->getHeight());
     setFormat(OgreTextureData::getTextureFormat(m_image->getFormat()));

@@ -20,8 +20,8 @@ class OgreImage : public Image {
   // Image
   /// Wraps data without copying: it must outlive the image's use of it.
   bool setData(const unsigned char* data) override;
-  /// Under the load lock: adds the path's folder to the group "General" once, decodes the file
-  /// (codec by extension), logs the time taken. OGRE's exceptions reach the caller.
+  /// Under the load lock: decodes the file at path (codec by extension) and logs the time taken.
+  /// A file that is missing or cannot be decoded, or no running OGRE, is logged: false.
   bool load(const char* path) override;
   bool unload() override;
   /// Format by the extension; OGRE's exceptions reach the caller.

@@ -105,10 +105,14 @@ ColladaGeometrySetGenerator::TextureSource ColladaGeometrySetGenerator::findText
   const COLLADAFW::IndexList* list = primitive.getUVCoordIndices(0);
   if (!list) return source;
   source.indices = &list->getIndices();
+  source.initialIndex = list->getInitialIndex();
   const COLLADAFW::MeshVertexData& data = m_mesh->getUVCoords();
-  source.stride = list->getStride() ? list->getStride() : data.getStride(list->getSetIndex());
+  size_t input = list->getSetIndex();
+  for (size_t i = 0; i < data.getNumInputInfos(); ++i)
+    if (data.getName(i) == list->getName()) input = i;
+  for (size_t i = 0; i < input && i < data.getNumInputInfos(); ++i) source.firstValue += data.getLength(i);
+  source.stride = list->getStride() ? list->getStride() : data.getStride(input);
   if (source.stride < 2) source.stride = 2;
-  source.offset = list->getInitialIndex();
   return source;
 }
 
@@ -118,9 +122,12 @@ std::string ColladaGeometrySetGenerator::checkIndices(const COLLADAFW::MeshPrimi
   const COLLADAFW::UIntValuesArray& normals = primitive.getNormalIndices();
   if (indexBound(positions) * 3 > m_positions.size()) return "a position index passes its source";
   if (indexBound(normals) * 3 > m_normals.size()) return "a normal index passes its source";
-  if (texture.indices && texture.indices->getCount() &&
-      (texture.offset + indexBound(*texture.indices) - 1) * texture.stride + 2 > m_textureCoordinates.size())
-    return "a texture-coordinate index passes its source";
+  if (texture.indices && texture.indices->getCount()) {
+    for (size_t i = 0; i < texture.indices->getCount(); ++i)
+      if ((*texture.indices)[i] < texture.initialIndex) return "a texture-coordinate index passes its source";
+    const size_t last = texture.firstValue + (indexBound(*texture.indices) - 1 - texture.initialIndex) * texture.stride;
+    if (last + 2 > m_textureCoordinates.size()) return "a texture-coordinate index passes its source";
+  }
   if (normals.getCount() && normals.getCount() != positions.getCount())
     return "the normal indices do not match the position indices";
   if (texture.indices && texture.indices->getCount() && texture.indices->getCount() != positions.getCount())
@@ -206,7 +213,8 @@ AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const Textur
   array->setNameString(m_mesh->getUVCoords().getName(0).c_str());
   std::vector<float> values(count * 2);
   for (unsigned int i = 0; i < count; ++i) {
-    const float* source = &m_textureCoordinates[(texture.offset + (*texture.indices)[i]) * texture.stride];
+    const float* source =
+        &m_textureCoordinates[texture.firstValue + ((*texture.indices)[i] - texture.initialIndex) * texture.stride];
     values[i * 2] = source[0];
     values[i * 2 + 1] = 1.0f - source[1];
   }

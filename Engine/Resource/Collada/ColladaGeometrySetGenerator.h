@@ -36,11 +36,14 @@ class ColladaGeometrySetGenerator {
                                const AttributeArray* textureCoordinates);
 
  private:
-  /// Where a primitive reads its texture coordinates; empty indices for none.
+  /// Where a primitive reads its texture coordinates; no indices for none. OpenCOLLADA appends every
+  /// texture-coordinate source to one array and shifts a set's indices by its initial index, so
+  /// element k starts at firstValue + (index k - initialIndex) x stride.
   struct TextureSource {
     const COLLADAFW::UIntValuesArray* indices = nullptr;
     size_t stride = 2;
-    size_t offset = 0;
+    size_t firstValue = 0;
+    size_t initialIndex = 0;
   };
 
   Geometry* generateGeometry(const COLLADAFW::MeshPrimitive& primitive);

@@ -142,9 +142,10 @@ void ColladaRenderPassGenerator::applyCommonProfile(RenderPass& pass, const COLL
   const COLLADAFW::FloatOrParam& shininess = profile.getShininess();
   if (shininess.getType() == COLLADAFW::FloatOrParam::FLOAT &&
       (shader == COLLADAFW::EffectCommon::SHADER_BLINN || shader == COLLADAFW::EffectCommon::SHADER_PHONG)) {
+    // OpenCOLLADA reports a shininess the document does not give as -1: no value for the pass.
     float value = shininess.getFloatValue();
     if (value >= 0.0f && value <= 1.0f) value *= 128.0f;
-    pass.setShininess(value);
+    if (value >= 0.0f) pass.setShininess(value);
   }
 
   const COLLADAFW::ColorOrTexture& reflective = profile.getReflective();

@@ -61,8 +61,9 @@ std::string ColladaTextureDataGenerator::resolvePath() const {
   std::string folder = COLLADABU::URI::uriDecode(uri.getPathDir());
   // OpenCOLLADA resolves init_from against the document already; only a path left relative gets the
   // document's folder.
-  if (folder.empty() || folder[0] != '/')
-    folder = COLLADABU::URI::uriDecode(m_writer->getDocumentDirectory()) + "/" + folder;
+  const std::string document = COLLADABU::URI::uriDecode(m_writer->getDocumentDirectory());
+  if (!document.empty() && (folder.empty() || folder[0] != '/')) folder = document + "/" + folder;
+  if (folder.empty()) return COLLADABU::URI::uriDecode(uri.getPathFile());
   return normalisePath(folder + "/") + COLLADABU::URI::uriDecode(uri.getPathFile());
 }
 

@@ -69,6 +69,9 @@ WorldObject* ColladaWriter::load(const char* name, const char* file) {
   timer.start();
   clear();
   m_name = name;
+  // The asset's file URI names the folder only for a document loaded by its absolute path.
+  const std::string path = file;
+  m_documentDirectory = path.substr(0, path.find_last_of('/') + 1);
   m_unitScale = 1.0f;
   m_renderPassFlag = false;
   m_documentFrameApplied = false;
@@ -132,7 +135,8 @@ void ColladaWriter::finish() {}
 
 bool ColladaWriter::writeGlobalAsset(const COLLADAFW::FileInfo* asset) {
   return guarded("writeGlobalAsset", [&] {
-    m_documentDirectory = asset->getAbsoluteFileUri().getPathDir();
+    const std::string folder = asset->getAbsoluteFileUri().getPathDir();
+    if (!folder.empty()) m_documentDirectory = folder;
     const double metres = asset->getUnit().getLinearUnitMeter();
     if (metres > 0.0) m_unitScale = static_cast<float>(metres);
     m_upAxis = asset->getUpAxisType();

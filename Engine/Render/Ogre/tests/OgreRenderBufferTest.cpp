@@ -517,22 +517,40 @@ TEST_F(OgreRenderBufferTest, TextureBufferWritesAPngOfWhatItsCameraSees) {
   EXPECT_EQ(colourAt(decoded, width, width / 4, height - 3), COLOUR_RED);
 }
 
-TEST_F(OgreRenderBufferTest, OgreImagesLoadFromAFolderAddedOnceWrapPixelsAndUnload) {
+TEST_F(OgreRenderBufferTest, OgreImagesLoadFromTheirOwnPathsWrapPixelsAndUnload) {
   window();
   const std::string folder = s_fixture->stateHome() + "/images/";
   std::filesystem::create_directories(folder);
   // Two pixels wide, one high: red, green.
   std::vector<unsigned char> pixels = {255, 0, 0, 255, 0, 255, 0, 255};
-  Image* written = manager()->createImage("Written");
-  written->setWidth(2);
-  written->setHeight(1);
-  written->setFormat(TextureData::TEXTURE_FORMAT_BYTE_RGBA);
-  ASSERT_TRUE(written->setData(pixels.data()));
-  EXPECT_EQ(written->getData(), pixels.data()) << "wrapped, not copied";
-  onRenderThread([&] { EXPECT_TRUE(written->save((folder + "pair.png").c_str())); });
-  EXPECT_TRUE(written->unload());
-  EXPECT_EQ(written->getData(), nullptr);
-  written->removeReference();
+  // A file of the same name in another folder, three pixels wide: each load reads its own.
+  std::vector<unsigned char> other = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  const std::string otherFolder = s_fixture->stateHome() + "/other/";
+  std::filesystem::create_directories(otherFolder);
+  auto write = [&](std::vector<unsigned char>& data, unsigned width, const std::string& path) {
+    Image* written = manager()->createImage("Written");
+    written->setWidth(width);
+    written->setHeight(1);
+    written->setFormat(TextureData::TEXTURE_FORMAT_BYTE_RGBA);
+    ASSERT_TRUE(written->setData(data.data()));
+    EXPECT_EQ(written->getData(), data.data()) << "wrapped, not copied";
+    onRenderThread([&] { EXPECT_TRUE(written->save(path.c_str())); });
+    EXPECT_TRUE(written->unload());
+    EXPECT_EQ(written->getData(), nullptr);
+    written->removeReference();
+  };
+  write(other, 3, otherFolder + "pair.png");
+  write(pixels, 2, folder + "pair.png");
+  Image* otherImage = manager()->createImage("Other");
+  EXPECT_TRUE(otherImage->load((otherFolder + "pair.png").c_str()));
+  EXPECT_EQ(otherImage->getWidth(), 3u);
+  otherImage->removeReference();
+
+  Image* missing = manager()->createImage("Missing");
+  EXPECT_FALSE(missing->load((folder + "missing.png").c_str()));
+  EXPECT_EQ(missing->getData(), nullptr);
+  missing->removeReference();
+  EXPECT_TRUE(s_log->contains("OgreImage. Cannot open '" + folder + "missing.png'."));
 
   std::vector<Image*> images = {manager()->createImage("First"), manager()->createImage("Second")};
   for (Image* image : images) {
@@ -549,11 +567,8 @@ TEST_F(OgreRenderBufferTest, OgreImagesLoadFromAFolderAddedOnceWrapPixelsAndUnlo
     EXPECT_NEAR(second.g, 1.0f, 0.01f);
     EXPECT_NEAR(second.r, 0.0f, 0.01f);
   }
-  EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceLocationExists(folder, "General"));
-  size_t folderEntries = 0;
-  for (const auto& location : Ogre::ResourceGroupManager::getSingleton().getResourceLocationList("General"))
-    if (location.archive->getName() == folder) ++folderEntries;
-  EXPECT_EQ(folderEntries, 1u) << "the second image's folder is not added again";
+  EXPECT_FALSE(Ogre::ResourceGroupManager::getSingleton().resourceLocationExists(folder, "General"))
+      << "decoding a file leaves the resource groups alone";
   EXPECT_TRUE(s_log->contains("Loaded image '" + folder + "pair.png' in "));
   EXPECT_TRUE(images[0]->unload());
   EXPECT_EQ(images[0]->getData(), nullptr);
