@@ -186,7 +186,8 @@ void ColladaRenderPassGenerator::applyCommonProfile(RenderPass& pass, const COLL
 Program* ColladaRenderPassGenerator::createProgram(int diffuseUnit, int specularUnit, int emissiveUnit, int normalUnit,
                                                    bool diffuseAlpha, bool parallax) {
   // No reflection or opacity map; spotlight and correct lighting on, no shadows, right-handed tangents.
-  return nullptr;
+  return Program::createUberShader(diffuseUnit, specularUnit, emissiveUnit, normalUnit, -1, -1, diffuseAlpha, parallax,
+                                   true, false, true, false);
 }
 
 TextureData* ColladaRenderPassGenerator::findTextureData(const COLLADAFW::Texture& texture) const {

@@ -16,8 +16,10 @@
 #include "Engine/Render/Geometry.h"
 #include "Engine/Render/GeometrySet.h"
 #include "Engine/Render/LightComponent.h"
+#include "Engine/Render/Program.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderPass.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/Render/TextureData.h"
 #include "Engine/Render/TextureState.h"
 #include "Engine/Render/VertexBuffer.h"
@@ -507,6 +509,75 @@ TEST_F(ColladaLoaderTest, TexturedSlotsMakeTextureStatesInSlotOrder) {
     Vector4 white(1, 1, 1, 1);
     EXPECT_EQ(pass->getDiffuseColor().x, white.x);
     EXPECT_EQ(pass->getDiffuseColor().w, white.w);
+  }
+}
+
+TEST_F(ColladaLoaderTest, AmbientSpecularAndEmissionMapsAskForTheGeneratedProgramWithTheirUnits) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> images;
+    // Units of the program's maps; all -1: no program.
+    int diffuse, specular, emission, normal;
+  } cases[] = {
+      {"a diffuse map alone", Doc::texture("diffuse", "D"), {"D"}, -1, -1, -1, -1},
+      {"diffuse and specular maps",
+       Doc::texture("diffuse", "D") + Doc::texture("specular", "S"),
+       {"D", "S"},
+       0,
+       1,
+       -1,
+       -1},
+      {"an ambient map is the normal map",
+       Doc::texture("ambient", "N") + Doc::texture("diffuse", "D"),
+       {"N", "D"},
+       1,
+       -1,
+       -1,
+       0},
+      {"an emission map with a diffuse map",
+       Doc::texture("diffuse", "D") + Doc::texture("emission", "E"),
+       {"D", "E"},
+       0,
+       -1,
+       1,
+       -1},
+      {"an emission map alone", Doc::texture("emission", "E"), {"E"}, -1, -1, -1, -1},
+      {"a specular map alone", Doc::texture("specular", "S"), {"S"}, -1, 0, -1, -1},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    WorldObject* root = load(withEffect("phong", each.body, each.images));
+    ASSERT_NE(root, nullptr);
+    RenderPass* pass = passOf(geometryOf(root, 0, 0));
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->getNumTextureStates(), each.images.size());
+    Program* program = pass->getProgram();
+    if (each.diffuse < 0 && each.specular < 0 && each.emission < 0 && each.normal < 0) {
+      EXPECT_EQ(program, nullptr);
+      continue;
+    }
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->getName(), "UberShader:Program");
+    const struct {
+      const char* uniform;
+      char letter;
+      int unit;
+    } maps[] = {{"diffuseMap", 'd', each.diffuse},
+                {"specularMap", 's', each.specular},
+                {"emissionMap", 'e', each.emission},
+                {"normalMap", 'n', each.normal}};
+    // The shaders are named after the key of the features chosen, one letter a map.
+    const std::string shader = program->getShader(Shader::SHADER_TYPE_VERTEX)->getName();
+    const std::string key = shader.substr(0, shader.rfind(':'));
+    for (const auto& map : maps) {
+      EXPECT_EQ(key.find(map.letter, std::string("UberShader:").size()) != std::string::npos, map.unit >= 0)
+          << map.uniform << " in " << key;
+      if (map.unit < 0) continue;
+      int value = -1;
+      program->getUniform(map.uniform, value);
+      EXPECT_EQ(value, map.unit) << map.uniform;
+    }
   }
 }
 
