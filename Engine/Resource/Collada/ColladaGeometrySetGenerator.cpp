@@ -80,15 +80,28 @@ std::vector<float> ColladaGeometrySetGenerator::extractVertexData(const COLLADAF
   return values;
 }
 
+void ColladaGeometrySetGenerator::readSource(const COLLADAFW::MeshVertexData& data, VertexSource& source) {
+  const COLLADAFW::FloatArray* floats =
+      data.getType() == COLLADAFW::MeshVertexData::DATA_TYPE_FLOAT ? data.getFloatValues() : nullptr;
+  if (floats) {
+    source.values = floats->getData();
+    source.size = floats->getCount();
+    return;
+  }
+  source.converted = extractVertexData(data);
+  source.values = source.converted.data();
+  source.size = source.converted.size();
+}
+
 GeometrySet* ColladaGeometrySetGenerator::generate() {
   RenderManager* renderManager = m_writer->getRenderManager();
   if (!renderManager) return nullptr;
   GeometrySet* set =
       renderManager->createGeometrySet((m_writer->getName() + ":" + m_mesh->getName() + ":GeometrySet").c_str());
   if (!set) return nullptr;
-  m_positions = extractVertexData(m_mesh->getPositions());
-  m_normals = extractVertexData(m_mesh->getNormals());
-  m_textureCoordinates = extractVertexData(m_mesh->getUVCoords());
+  readSource(m_mesh->getPositions(), m_positions);
+  readSource(m_mesh->getNormals(), m_normals);
+  readSource(m_mesh->getUVCoords(), m_textureCoordinates);
   const COLLADAFW::MeshPrimitiveArray& primitives = m_mesh->getMeshPrimitives();
   for (size_t i = 0; i < primitives.getCount(); ++i) {
     Geometry* geometry = generateGeometry(*primitives[i]);
@@ -120,13 +133,13 @@ std::string ColladaGeometrySetGenerator::checkIndices(const COLLADAFW::MeshPrimi
                                                       const TextureSource& texture) const {
   const COLLADAFW::UIntValuesArray& positions = primitive.getPositionIndices();
   const COLLADAFW::UIntValuesArray& normals = primitive.getNormalIndices();
-  if (indexBound(positions) * 3 > m_positions.size()) return "a position index passes its source";
-  if (indexBound(normals) * 3 > m_normals.size()) return "a normal index passes its source";
+  if (indexBound(positions) * 3 > m_positions.size) return "a position index passes its source";
+  if (indexBound(normals) * 3 > m_normals.size) return "a normal index passes its source";
   if (texture.indices && texture.indices->getCount()) {
     for (size_t i = 0; i < texture.indices->getCount(); ++i)
       if ((*texture.indices)[i] < texture.initialIndex) return "a texture-coordinate index passes its source";
     const size_t last = texture.firstValue + (indexBound(*texture.indices) - 1 - texture.initialIndex) * texture.stride;
-    if (last + 2 > m_textureCoordinates.size()) return "a texture-coordinate index passes its source";
+    if (last + 2 > m_textureCoordinates.size) return "a texture-coordinate index passes its source";
   }
   if (normals.getCount() && normals.getCount() != positions.getCount())
     return "the normal indices do not match the position indices";
@@ -160,9 +173,10 @@ Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPri
   AttributeArray* tangents = nullptr;
   if (textureCoordinates) {
     tangents = new AttributeArray(textureCoordinates->getNumElements(), 3, AttributeArray::ATTRIBUTE_NAME_TANGENT);
-    const std::vector<float> zeros(tangents->getNumFloats(), 0.0f);
-    tangents->set(0, tangents->getNumElements(), zeros.data());
-    generateTangents(tangents, positions, normals, textureCoordinates);
+    if (!generateTangents(tangents, positions, normals, textureCoordinates, m_scratch)) {
+      m_scratch.assign(tangents->getNumFloats(), 0.0f);
+      tangents->set(0, tangents->getNumElements(), m_scratch.data());
+    }
   }
   geometry->beginVertexBufferUpdate();
   appendTo(*buffer, positions);
@@ -179,24 +193,26 @@ Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPri
   return geometry;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::makePositions(const COLLADAFW::UIntValuesArray& indices) const {
+AttributeArray* ColladaGeometrySetGenerator::makePositions(const COLLADAFW::UIntValuesArray& indices) {
   if (indices.getCount() == 0) return nullptr;
   const auto count = static_cast<unsigned int>(indices.getCount());
   auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_POSITION);
-  std::vector<float> values(count * 3);
+  std::vector<float>& values = m_scratch;
+  values.resize(count * 3);
   for (unsigned int i = 0; i < count; ++i)
-    for (unsigned int c = 0; c < 3; ++c) values[i * 3 + c] = m_positions[indices[i] * 3 + c];
+    for (unsigned int c = 0; c < 3; ++c) values[i * 3 + c] = m_positions.values[indices[i] * 3 + c];
   array->set(0, count, values.data());
   return array;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::makeNormals(const COLLADAFW::UIntValuesArray& indices) const {
+AttributeArray* ColladaGeometrySetGenerator::makeNormals(const COLLADAFW::UIntValuesArray& indices) {
   if (indices.getCount() == 0) return nullptr;
   const auto count = static_cast<unsigned int>(indices.getCount());
   auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
-  std::vector<float> values(count * 3);
+  std::vector<float>& values = m_scratch;
+  values.resize(count * 3);
   for (unsigned int i = 0; i < count; ++i) {
-    const float* source = &m_normals[indices[i] * 3];
+    const float* source = &m_normals.values[indices[i] * 3];
     const Vector3 normal = normalised(Vector3(source[0], source[1], source[2]));
     values[i * 3] = normal.x;
     values[i * 3 + 1] = normal.y;
@@ -206,15 +222,17 @@ AttributeArray* ColladaGeometrySetGenerator::makeNormals(const COLLADAFW::UIntVa
   return array;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const TextureSource& texture) const {
+AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const TextureSource& texture) {
   if (!texture.indices || texture.indices->getCount() == 0) return nullptr;
   const auto count = static_cast<unsigned int>(texture.indices->getCount());
   auto* array = new AttributeArray(count, 2, AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
   array->setNameString(m_mesh->getUVCoords().getName(0).c_str());
-  std::vector<float> values(count * 2);
+  std::vector<float>& values = m_scratch;
+  values.resize(count * 2);
   for (unsigned int i = 0; i < count; ++i) {
     const float* source =
-        &m_textureCoordinates[texture.firstValue + ((*texture.indices)[i] - texture.initialIndex) * texture.stride];
+        &m_textureCoordinates
+             .values[texture.firstValue + ((*texture.indices)[i] - texture.initialIndex) * texture.stride];
     values[i * 2] = source[0];
     values[i * 2 + 1] = 1.0f - source[1];
   }
@@ -225,65 +243,75 @@ AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const Textur
 void ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, const AttributeArray* positions,
                                                    const AttributeArray* normals,
                                                    const AttributeArray* textureCoordinates) {
-  if (!tangents || !textureCoordinates) return;
+  std::vector<float> scratch;
+  generateTangents(tangents, positions, normals, textureCoordinates, scratch);
+}
+
+bool ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, const AttributeArray* positions,
+                                                   const AttributeArray* normals,
+                                                   const AttributeArray* textureCoordinates,
+                                                   std::vector<float>& scratch) {
+  if (!tangents || !textureCoordinates) return false;
   if (positions && positions->getNumElements() % 3 != 0) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR,
                        "Cannot generate tangents for non-triangle polygons.  Check position array.");
-    return;
+    return false;
   }
   if (normals && normals->getNumElements() % 3 != 0) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR,
                        "Cannot generate tangents for non-triangle polygons.  Check normal array.");
-    return;
+    return false;
   }
   if (textureCoordinates->getNumElements() % 3 != 0) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR,
                        "Cannot generate tangents for non-triangle polygons.  Check texture coordinate array.");
-    return;
+    return false;
   }
   const unsigned int components = tangents->getNumComponents();
   if (components != 3 && components != 4) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR, "Only 3- and 4-component tangents are supported.");
-    return;
+    return false;
   }
-  if (!positions || !normals) return;
+  if (!positions || !normals) return false;
   const unsigned int count = positions->getNumElements();
   if (normals->getNumElements() < count || textureCoordinates->getNumElements() < count ||
-      tangents->getNumElements() < count)
-    return;
-  std::vector<Vector3> first(count), second(count);
+      tangents->getNumElements() < count || normals->getNumComponents() < 3 ||
+      textureCoordinates->getNumComponents() < 2 || positions->getNumComponents() < 3)
+    return false;
+  // Straight on the arrays' floats: this runs once per corner of every loaded mesh.
+  const float* p = positions->getData();
+  const float* n = normals->getData();
+  const float* c = textureCoordinates->getData();
+  const unsigned int ps = positions->getNumComponents(), ns = normals->getNumComponents();
+  const unsigned int cs = textureCoordinates->getNumComponents();
+  std::vector<float>& result = scratch;
+  result.assign(tangents->getNumFloats(), 0.0f);
+  bool leftHanded = false;
   for (unsigned int t = 0; t + 2 < count; t += 3) {
-    Vector3 p[3];
-    common::Vector2 c[3];
-    for (unsigned int k = 0; k < 3; ++k) {
-      positions->get(t + k, p[k]);
-      textureCoordinates->get(t + k, c[k]);
-    }
-    const Vector3 e1 = p[1] - p[0], e2 = p[2] - p[0];
-    const float s1 = c[1].x - c[0].x, t1 = c[1].y - c[0].y, s2 = c[2].x - c[0].x, t2 = c[2].y - c[0].y;
+    const Vector3 p0(p[t * ps], p[t * ps + 1], p[t * ps + 2]);
+    const Vector3 e1 = Vector3(p[(t + 1) * ps], p[(t + 1) * ps + 1], p[(t + 1) * ps + 2]) - p0;
+    const Vector3 e2 = Vector3(p[(t + 2) * ps], p[(t + 2) * ps + 1], p[(t + 2) * ps + 2]) - p0;
+    const float s1 = c[(t + 1) * cs] - c[t * cs], t1 = c[(t + 1) * cs + 1] - c[t * cs + 1];
+    const float s2 = c[(t + 2) * cs] - c[t * cs], t2 = c[(t + 2) * cs + 1] - c[t * cs + 1];
     const Vector3 sdir = normalised(e1 * t2 - e2 * t1);
     const Vector3 tdir = normalised(e2 * s1 - e1 * s2);
-    for (unsigned int k = 0; k < 3; ++k) {
-      first[t + k] = sdir;
-      second[t + k] = tdir;
+    for (unsigned int i = t; i < t + 3; ++i) {
+      const Vector3 normal(n[i * ns], n[i * ns + 1], n[i * ns + 2]);
+      const Vector3 tangent = normalised(sdir - normal * dot(normal, sdir));
+      const bool rightHanded = dot(tdir, cross(sdir, normal)) > 0.0f;
+      leftHanded = leftHanded || !rightHanded;
+      float* out = &result[static_cast<size_t>(i) * components];
+      out[0] = tangent.x;
+      out[1] = tangent.y;
+      out[2] = tangent.z;
+      if (components == 4) out[3] = rightHanded ? 1.0f : -1.0f;
     }
   }
-  bool leftHanded = false;
-  for (unsigned int i = 0; i < count; ++i) {
-    Vector3 n;
-    normals->get(i, n);
-    const Vector3& s = first[i];
-    const Vector3 tangent = normalised(s - n * dot(n, s));
-    const bool rightHanded = dot(second[i], cross(s, n)) > 0.0f;
-    leftHanded = leftHanded || !rightHanded;
-    if (components == 4)
-      tangents->set(i, common::Vector4(tangent.x, tangent.y, tangent.z, rightHanded ? 1.0f : -1.0f));
-    else
-      tangents->set(i, tangent);
-  }
+  tangents->set(0, tangents->getNumElements(), result.data());
   if (components == 3 && leftHanded)
     common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Left-handed tangent space found in attribute array: %s.",
                        textureCoordinates->getNameString().c_str());
+  return true;
 }
 
 }  // namespace engine

@@ -50,16 +50,29 @@ class ColladaGeometrySetGenerator {
   TextureSource findTextureSource(const COLLADAFW::MeshPrimitive& primitive) const;
   /// Why the primitive's indices cannot be read from the sources, or "" when they can.
   std::string checkIndices(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture) const;
-  AttributeArray* makePositions(const COLLADAFW::UIntValuesArray& indices) const;
-  AttributeArray* makeNormals(const COLLADAFW::UIntValuesArray& indices) const;
-  AttributeArray* makeTextureCoordinates(const TextureSource& texture) const;
+  AttributeArray* makePositions(const COLLADAFW::UIntValuesArray& indices);
+  AttributeArray* makeNormals(const COLLADAFW::UIntValuesArray& indices);
+  AttributeArray* makeTextureCoordinates(const TextureSource& texture);
+  /// The tangents of generateTangents, computed in scratch; false when none were written.
+  static bool generateTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
+                               const AttributeArray* textureCoordinates, std::vector<float>& scratch);
 
   ColladaWriter* m_writer;
   const COLLADAFW::Mesh* m_mesh;
   int m_primitiveCounter = 0;
-  std::vector<float> m_positions;
-  std::vector<float> m_normals;
-  std::vector<float> m_textureCoordinates;
+  /// A source's values: single precision read where OpenCOLLADA holds them, double converted once.
+  struct VertexSource {
+    const float* values = nullptr;
+    size_t size = 0;
+    std::vector<float> converted;
+  };
+  static void readSource(const COLLADAFW::MeshVertexData& data, VertexSource& source);
+
+  VertexSource m_positions;
+  VertexSource m_normals;
+  VertexSource m_textureCoordinates;
+  /// One buffer for every array of the mesh, so that large meshes take fresh pages once.
+  std::vector<float> m_scratch;
 };
 
 }  // namespace engine

@@ -1,0 +1,126 @@
+// ColladaBench - loading a generated COLLADA document of about 100,000 triangles through the engine's COLLADA
+// loader in an explicit-mode world against OpenCOLLADA parsing it into a writer that keeps nothing; main thread.
+#include <COLLADAFWIWriter.h>
+#include <COLLADAFWRoot.h>
+#include <COLLADASaxFWLLoader.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Audio/AudioManager.h"
+#include "Engine/Resource/Content.h"
+#include "Engine/Resource/ContentLoader.h"
+#include "Engine/Resource/ContentManager.h"
+#include "Engine/Resource/testing/ColladaDocument.h"
+#include "Engine/World/WorldManager.h"
+#include "Engine/World/WorldObject.h"
+#include "OVCommon/Log.h"
+
+namespace {
+
+using namespace orvane::engine;
+using orvane::testing::ColladaDocument;
+
+/// Quads per side of the grid: 2 x 224 x 224 = 100,352 triangles.
+const int SIDE = 224;
+
+/// The plain library's share of a load: every callback accepts and drops what it is given.
+class EmptyWriter : public COLLADAFW::IWriter {
+ public:
+  // COLLADAFW::IWriter
+  void cancel(const COLLADAFW::String&) override {}
+  void start() override {}
+  void finish() override {}
+  bool writeGlobalAsset(const COLLADAFW::FileInfo*) override { return true; }
+  bool writeScene(const COLLADAFW::Scene*) override { return true; }
+  bool writeVisualScene(const COLLADAFW::VisualScene*) override { return true; }
+  bool writeLibraryNodes(const COLLADAFW::LibraryNodes*) override { return true; }
+  bool writeGeometry(const COLLADAFW::Geometry*) override { return true; }
+  bool writeMaterial(const COLLADAFW::Material*) override { return true; }
+  bool writeEffect(const COLLADAFW::Effect*) override { return true; }
+  bool writeCamera(const COLLADAFW::Camera*) override { return true; }
+  bool writeImage(const COLLADAFW::Image*) override { return true; }
+  bool writeLight(const COLLADAFW::Light*) override { return true; }
+  bool writeAnimation(const COLLADAFW::Animation*) override { return true; }
+  bool writeAnimationList(const COLLADAFW::AnimationList*) override { return true; }
+  bool writeSkinControllerData(const COLLADAFW::SkinControllerData*) override { return true; }
+  bool writeController(const COLLADAFW::Controller*) override { return true; }
+  bool writeFormulas(const COLLADAFW::Formulas*) override { return true; }
+  bool writeKinematicsScene(const COLLADAFW::KinematicsScene*) override { return true; }
+};
+
+/// A textured grid with normals, one material and one node, written once per process.
+const std::string& documentPath() {
+  static const std::string path = [] {
+    std::vector<float> positions, normals = {0, 0, 1}, uvs;
+    for (int y = 0; y <= SIDE; ++y)
+      for (int x = 0; x <= SIDE; ++x) {
+        positions.insert(positions.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
+        uvs.insert(uvs.end(), {static_cast<float>(x) / SIDE, static_cast<float>(y) / SIDE});
+      }
+    std::string p;
+    auto corner = [&](int x, int y) {
+      const std::string index = std::to_string(y * (SIDE + 1) + x);
+      p += index + " 0 " + index + " ";
+    };
+    for (int y = 0; y < SIDE; ++y)
+      for (int x = 0; x < SIDE; ++x) {
+        corner(x, y), corner(x + 1, y), corner(x + 1, y + 1);
+        corner(x, y), corner(x + 1, y + 1), corner(x, y + 1);
+      }
+    ColladaDocument document;
+    document.effect("Paint", "phong", ColladaDocument::colour("diffuse", 0.5f, 0.5f, 0.5f))
+        .material("PaintMat", "Paint")
+        .geometry("Grid", "Grid", positions, normals, uvs,
+                  ColladaDocument::primitive("triangles", "paint", 2 * SIDE * SIDE, true, true, p))
+        .node(ColladaDocument::nodeXml("Ground", "Ground",
+                                       ColladaDocument::instanceGeometry("Grid", {{"paint", "PaintMat"}})));
+    const std::string file =
+        std::filesystem::temp_directory_path().string() + "/ColladaBench-" + std::to_string(::getpid()) + ".dae";
+    document.write(file);
+    // Removed when the process ends.
+    static const struct Remover {
+      std::string file;
+      ~Remover() { std::remove(file.c_str()); }
+    } remover{file};
+    return file;
+  }();
+  return path;
+}
+
+void BM_OpenColladaParse(benchmark::State& state) {
+  const std::string& path = documentPath();
+  for (auto _ : state) {
+    EmptyWriter writer;
+    COLLADASaxFWL::Loader loader;
+    COLLADAFW::Root root(&loader, &writer);
+    if (!root.loadDocument(path)) state.SkipWithError("OpenCOLLADA could not read the document");
+  }
+  state.counters["triangles"] = 2.0 * SIDE * SIDE;
+}
+BENCHMARK(BM_OpenColladaParse)->Unit(benchmark::kMillisecond);
+
+void BM_ColladaLoaderLoad(benchmark::State& state) {
+  const std::string& path = documentPath();
+  // The loader logs every load; the log goes nowhere here.
+  orvane::common::Log::close();
+  WorldManager world("ColladaBench", Renderer::RENDER_IMPL_NULL, false, AudioManager::IMPLEMENTATION_NONE);
+  ContentLoader* loader = world.getContentManager()->getContentLoader(ContentManager::LOADER_ID_COLLADA);
+  for (auto _ : state) {
+    Content* content = loader->load("Ground", path.c_str());
+    if (!content) {
+      state.SkipWithError("the loader could not read the document");
+      break;
+    }
+    loader->unload(content);
+  }
+  state.counters["triangles"] = 2.0 * SIDE * SIDE;
+}
+BENCHMARK(BM_ColladaLoaderLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
