@@ -93,6 +93,18 @@ void ColladaGeometrySetGenerator::readSource(const COLLADAFW::MeshVertexData& da
   source.size = source.converted.size();
 }
 
+void ColladaGeometrySetGenerator::normaliseSource(VertexSource& source) {
+  // Once per source normal rather than once per corner: corners share their source's normals.
+  if (source.converted.empty()) source.converted.assign(source.values, source.values + source.size);
+  for (size_t i = 0; i + 2 < source.converted.size(); i += 3) {
+    const Vector3 normal = normalised(Vector3(source.converted[i], source.converted[i + 1], source.converted[i + 2]));
+    source.converted[i] = normal.x;
+    source.converted[i + 1] = normal.y;
+    source.converted[i + 2] = normal.z;
+  }
+  source.values = source.converted.data();
+}
+
 GeometrySet* ColladaGeometrySetGenerator::generate() {
   RenderManager* renderManager = m_writer->getRenderManager();
   if (!renderManager) return nullptr;
@@ -101,6 +113,7 @@ GeometrySet* ColladaGeometrySetGenerator::generate() {
   if (!set) return nullptr;
   readSource(m_mesh->getPositions(), m_positions);
   readSource(m_mesh->getNormals(), m_normals);
+  normaliseSource(m_normals);
   readSource(m_mesh->getUVCoords(), m_textureCoordinates);
   const COLLADAFW::MeshPrimitiveArray& primitives = m_mesh->getMeshPrimitives();
   for (size_t i = 0; i < primitives.getCount(); ++i) {
@@ -211,13 +224,8 @@ AttributeArray* ColladaGeometrySetGenerator::makeNormals(const COLLADAFW::UIntVa
   auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
   std::vector<float>& values = m_scratch;
   values.resize(count * 3);
-  for (unsigned int i = 0; i < count; ++i) {
-    const float* source = &m_normals.values[indices[i] * 3];
-    const Vector3 normal = normalised(Vector3(source[0], source[1], source[2]));
-    values[i * 3] = normal.x;
-    values[i * 3 + 1] = normal.y;
-    values[i * 3 + 2] = normal.z;
-  }
+  for (unsigned int i = 0; i < count; ++i)
+    for (unsigned int c = 0; c < 3; ++c) values[i * 3 + c] = m_normals.values[indices[i] * 3 + c];
   array->set(0, count, values.data());
   return array;
 }

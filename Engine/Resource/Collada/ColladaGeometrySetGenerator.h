@@ -67,6 +67,8 @@ class ColladaGeometrySetGenerator {
     std::vector<float> converted;
   };
   static void readSource(const COLLADAFW::MeshVertexData& data, VertexSource& source);
+  /// Gives every normal of the source unit length.
+  static void normaliseSource(VertexSource& source);
 
   VertexSource m_positions;
   VertexSource m_normals;
