@@ -37,13 +37,13 @@ bool OgreImage::setData(const unsigned char* data) {
 }
 
 bool OgreImage::load(const char* path) {
+  // Lock: image load lock, around the decoding.
   if (!path) return false;
   if (!Ogre::Root::getSingletonPtr()) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR, "OgreImage. Cannot load '%s': OGRE is not running.", path);
     return false;
   }
   {
-    // Lock: image load lock.
     std::lock_guard<std::mutex> imageLock(m_imageLock);
     common::Timer timer;
     timer.start();

@@ -68,11 +68,11 @@ std::string ColladaTextureDataGenerator::resolvePath() const {
 }
 
 TextureData* ColladaTextureDataGenerator::generate() {
+  // Lock: resource registry, from the lookup until the new data is stored.
   WorldManager* worldManager = m_writer->getWorldManager();
   ResourceRegistry* registry = worldManager ? worldManager->getResourceRegistry() : nullptr;
   if (!registry) return nullptr;
   const std::string path = resolvePath();
-  // Lock: resource registry, from the lookup until the new data is stored.
   auto lockedRegistry = ResourceRegistry::getLockedPtr(registry);
   if (common::ReferenceObject* shared = lockedRegistry->getSharedResource(path.c_str(), TEXTURE_DATA_GROUP))
     return dynamic_cast<TextureData*>(shared);

@@ -194,6 +194,7 @@ TEST_F(ColladaLoaderTest, TheDocumentsUnitAndUpAxisGoOnTheRootOnce) {
     WorldObject* root = load(document);
     ASSERT_NE(root, nullptr);
     expectNear(root->getTransform().getScale(), Vector3(each.scale, each.scale, each.scale), "scale");
+    EXPECT_EQ(root->getNumChildren(), each.secondScene ? 2u : 1u) << "the nodes of every visual scene";
     expectSameRotation(root->getTransform().getOrientation(), each.orientation, "orientation");
   }
 }
