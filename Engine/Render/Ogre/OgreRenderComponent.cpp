@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "Engine/Render/Ogre/DefaultOgreRenderer.h"
-#include "Engine/Render/Ogre/OgreAppearance.h"
 #include "Engine/Render/Ogre/OgreGeometry.h"
 #include "Engine/Render/Ogre/OgreHighlightPrograms.h"
 #include "Engine/Render/Ogre/OgreNodeTransform.h"
@@ -212,12 +211,7 @@ void OgreRenderComponent::rebuildEntities(GeometrySet* set) {
   for (unsigned int i = 0; i < set->getNumGeometries(); ++i) {
     auto* geometry = dynamic_cast<OgreGeometry*>(set->getGeometry(i));
     if (!geometry || !geometry->getOgreMesh()) continue;
-    Ogre::Entity* entity = m_sceneManager->createEntity(geometry->getOgreMesh()->getName());
-    // The mesh may have named its appearance's material before the material was made; the entity
-    // then fell back to OGRE's default. It takes the material that exists now.
-    auto* appearance = dynamic_cast<OgreAppearance*>(geometry->getCurrentAppearance());
-    if (appearance && appearance->getMaterial()) entity->setMaterial(appearance->getMaterial());
-    entities->push_back(entity);
+    entities->push_back(m_sceneManager->createEntity(geometry->getOgreMesh()->getName()));
   }
   // A re-added set that is shown gets its new entities shown too.
   if (entities.get() == m_attachedEntities) attach(m_attachedEntities);
