@@ -53,16 +53,13 @@ Renderer* rendererOf(WorldManager* worldManager) {
 
 std::atomic<int> OgreMeshLoader::m_ogreMeshUniqueIdentifier{0};
 
-OgreMeshLoader::OgreMeshLoader(WorldManager* worldManager) : m_worldManager(worldManager) {
-  Renderer* renderer = rendererOf(worldManager);
-  auto* ogre = renderer ? dynamic_cast<OgreRenderer*>(renderer->getRendererImpl()) : nullptr;
-  if (ogre) m_sceneManager = ogre->getSceneManager();
-}
+OgreMeshLoader::OgreMeshLoader(WorldManager* worldManager)
+    : m_worldManager(worldManager), m_rendering(worldManager && !worldManager->isExplicitMode()) {}
 
 OgreMeshLoader::~OgreMeshLoader() = default;
 
 Content* OgreMeshLoader::load(const char* name, const char* file) {
-  if (!m_sceneManager || !name || !file) return nullptr;
+  if (!m_rendering || !name || !file) return nullptr;
   RenderComponent* created =
       m_worldManager->getRenderManager()->createRenderComponent(name, RenderTechnique::TYPE_DEFAULT, false);
   auto* component = dynamic_cast<OgreRenderComponent*>(created);
@@ -96,6 +93,10 @@ bool OgreMeshLoader::attachMeshOnRenderThread(OgreRenderComponent& component, co
 }
 
 bool OgreMeshLoader::attachMesh(OgreRenderComponent& component, const char* ogreName, const char* file) {
+  Renderer* renderer = rendererOf(m_worldManager);
+  auto* ogre = renderer ? dynamic_cast<OgreRenderer*>(renderer->getRendererImpl()) : nullptr;
+  Ogre::SceneManager* sceneManager = ogre ? ogre->getSceneManager() : nullptr;
+  if (!sceneManager) return false;
   Ogre::String fileName, folder;
   Ogre::StringUtil::splitFilename(file, fileName, folder);
   if (!Ogre::ResourceGroupManager::getSingleton().resourceLocationExists(folder, "General"))
@@ -105,15 +106,14 @@ bool OgreMeshLoader::attachMesh(OgreRenderComponent& component, const char* ogre
                        folder.c_str());
   Ogre::Entity* entity = nullptr;
   try {
-    entity =
-        m_sceneManager->createEntity(ogreName, fileName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-    Ogre::SceneNode* node = m_sceneManager->createSceneNode(ogreName);
+    entity = sceneManager->createEntity(ogreName, fileName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    Ogre::SceneNode* node = sceneManager->createSceneNode(ogreName);
     node->attachObject(entity);
     component.setSceneNode(node);
     return true;
   } catch (const Ogre::Exception& exception) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR, "OgreMeshLoader. %s", exception.getFullDescription().c_str());
-    if (entity) m_sceneManager->destroyEntity(entity);
+    if (entity) sceneManager->destroyEntity(entity);
     return false;
   }
 }

@@ -1,8 +1,6 @@
 // OgreMeshLoader - content loader for OGRE binary meshes; load may run on any thread, OGRE on the render thread.
 #pragma once
 
-#include <OgrePrerequisites.h>
-
 #include <atomic>
 
 #include "Engine/Resource/ContentLoader.h"
@@ -18,7 +16,8 @@ class WorldManager;
 /// otherwise handed over and waited for, so loader threads never use OGRE beside the render thread.
 class OgreMeshLoader : public ContentLoader {
  public:
-  /// Reads the scene manager of worldManager's render back end once; none unless it is OGRE's.
+  /// Loads for worldManager's render back end; an explicit-mode world's draws nothing, so its loads
+  /// give null.
   explicit OgreMeshLoader(WorldManager* worldManager);
   ~OgreMeshLoader() override;
 
@@ -31,13 +30,15 @@ class OgreMeshLoader : public ContentLoader {
 
  private:
   /// The OGRE steps, render thread: entity and node named ogreName from file's mesh, given to component.
+  /// The scene manager is looked up there: the render thread owns the back end (a failed start
+  /// deletes it on that thread).
   bool attachMesh(OgreRenderComponent& component, const char* ogreName, const char* file);
   /// Runs attachMesh on the render thread, waiting for it; false when it did not run or failed.
   bool attachMeshOnRenderThread(OgreRenderComponent& component, const char* ogreName, const char* file);
 
   WorldManager* m_worldManager;
-  /// The OGRE back end's, or null.
-  Ogre::SceneManager* m_sceneManager = nullptr;
+  /// Whether the world renders through a back end at all (not explicit mode).
+  bool m_rendering = false;
 };
 
 }  // namespace engine

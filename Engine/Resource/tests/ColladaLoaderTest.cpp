@@ -683,6 +683,19 @@ TEST_F(ColladaLoaderTest, CamerasAndAnimationsAddNoComponents) {
   EXPECT_EQ(root->getChild(0)->getNumComponents(), 0u);
 }
 
+// The mesh loader beside it.
+
+TEST_F(ColladaLoaderTest, TheMeshLoaderOfAWorldThatDrawsNothingLoadsNothingAndSaysNothing) {
+  const std::string path = m_folder + "Media/Ships/SM_SmShip01.mesh";
+  std::filesystem::create_directories(m_folder + "Media/Ships");
+  std::ofstream(path) << "not read";
+  ContentLoader* meshes = m_world->getContentManager()->getContentLoader(ContentManager::LOADER_ID_OGRE_MESH);
+  ASSERT_NE(meshes, nullptr);
+  const std::string before = m_log->text();
+  EXPECT_EQ(meshes->load("SpaceDock:Background:", path.c_str()), nullptr);
+  EXPECT_EQ(m_log->text(), before);
+}
+
 // Bad input.
 
 TEST_F(ColladaLoaderTest, DocumentsThatCannotBeReadLogTheFailureAndLoadNothing) {
