@@ -11,6 +11,7 @@
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RendererImpl.h"
 #include "Engine/Render/TexturedRectangle.h"
+#include "Engine/Resource/Ffmpeg/FfmpegVideo.h"
 #include "Engine/World/ManagerTrace.h"
 #include "OVCommon/Log.h"
 
@@ -147,6 +148,8 @@ LightComponent* RenderManager::createLightComponent(const char* name, LightCompo
 }
 
 Image* RenderManager::createImage(const char* name) { return new OgreImage(name); }
+
+Video* RenderManager::createVideo(const char* name) { return new FfmpegVideo(name); }
 
 RenderBuffer* RenderManager::createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width,
                                                 int height) {

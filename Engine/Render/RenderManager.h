@@ -34,6 +34,7 @@ class RenderComponent;
 class RenderPass;
 class RenderUpdater;
 class TexturedRectangle;
+class Video;
 
 /// The facade through which the rest of the system creates rendering objects and reaches the
 /// render thread. Everything forwards to the renderer and does nothing once it is gone (before
@@ -70,6 +71,8 @@ class RenderManager : public ComponentManager {
   LightComponent* createLightComponent(const char* name, LightComponent::LightType type);
   /// An image read and written through OGRE's codecs, with one reference for the caller; any thread.
   Image* createImage(const char* name);
+  /// A video decoded with FFmpeg, with one reference for the caller; any thread.
+  Video* createVideo(const char* name);
 
   /// A buffer that already has a listener gets the listener's initialize(buffer).
   RenderBuffer* createRenderBuffer(const char* name, RenderBuffer::BufferType type, int width, int height);
