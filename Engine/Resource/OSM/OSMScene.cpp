@@ -228,15 +228,15 @@ Ogre::SceneNode* OSMScene::createSceneManager(const TiXmlElement* root) {
   unsigned int typeMask = 1;
   if (!m_sceneManager) {
     if (element) typeMask = 1u << readInt(element, "type");
-    #pragma GCC diagnostic push
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     m_sceneManager = Ogre::Root::getSingleton().createSceneManager(static_cast<Ogre::SceneTypeMask>(typeMask));
-    #pragma GCC diagnostic pop
+#pragma GCC diagnostic pop
   }
   if (!m_rootNode) {
     static int counter = 0;
-    m_rootNode = m_sceneManager->getRootSceneNode()->createChildSceneNode(
-        "OSM_" + m_baseName + "_" + Ogre::StringConverter::toString(++counter));
+    m_rootNode = m_sceneManager->getRootSceneNode()->createChildSceneNode("OSM_" + m_baseName + "_" +
+                                                                          Ogre::StringConverter::toString(++counter));
   }
   if (!element || !child(root, "shadowTechnique")) return m_rootNode;
   setShadowsAndFog(root);
@@ -364,9 +364,10 @@ void OSMScene::createEntity(const TiXmlElement* element, Ogre::SceneNode* parent
       const TiXmlElement* rotation = child(element, "rotation");
       const TiXmlElement* position = child(element, "position");
       const TiXmlElement* scale = child(element, "scale");
-      Ogre::TagPoint* tag = m_sceneManager->getEntity(parentName)->attachObjectToBone(
-          bone, entity, rotation ? readQuaternion(rotation) : Ogre::Quaternion::IDENTITY,
-          position ? readVector(position, 0) : Ogre::Vector3::ZERO);
+      Ogre::TagPoint* tag =
+          m_sceneManager->getEntity(parentName)
+              ->attachObjectToBone(bone, entity, rotation ? readQuaternion(rotation) : Ogre::Quaternion::IDENTITY,
+                                   position ? readVector(position, 0) : Ogre::Vector3::ZERO);
       tag->setScale(scale ? readVector(scale, 1) : Ogre::Vector3::UNIT_SCALE);
       tag->setInitialState();
     }
@@ -391,10 +392,10 @@ void OSMScene::createLight(const TiXmlElement* element, Ogre::SceneNode* parent)
     light->setType(Ogre::Light::LT_SPOTLIGHT);
     light->setSpotlightRange(Ogre::Radian(Ogre::Math::fDeg2Rad * readReal(element, "hotspot")),
                              Ogre::Radian(Ogre::Math::fDeg2Rad * readReal(element, "falloff")), 1.0f);
-    #pragma GCC diagnostic push
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     light->setDirection(0, 0, -1);
-    #pragma GCC diagnostic pop
+#pragma GCC diagnostic pop
   } else if (equalsIgnoringCase(type, "directional")) {
     light->setType(Ogre::Light::LT_DIRECTIONAL);
   }

@@ -111,8 +111,8 @@ Ogre::SceneNode* OgreOSMLoader::createUniqueNode(const std::string& name) {
   if (!m_sceneManager->hasSceneNode(name)) return m_sceneManager->createSceneNode(name);
   std::string unique;
   for (int i = 1; unique.empty() || m_sceneManager->hasSceneNode(unique); ++i) unique = name + "#" + std::to_string(i);
-  common::Log::write(common::Log::ENTRY_TYPE_WARNING, "OgreOSMLoader: scene node '%s' exists, the scene goes under '%s'",
-                     name.c_str(), unique.c_str());
+  common::Log::write(common::Log::ENTRY_TYPE_WARNING,
+                     "OgreOSMLoader: scene node '%s' exists, the scene goes under '%s'", name.c_str(), unique.c_str());
   return m_sceneManager->createSceneNode(unique);
 }
 
@@ -171,8 +171,8 @@ void OgreOSMLoader::convertSceneNodeToWorldObject(Ogre::SceneNode* node, WorldOb
 }
 
 void OgreOSMLoader::convertEntity(Ogre::SceneNode* node, WorldObject* object) {
-  RenderComponent* component =
-      m_worldManager->getRenderManager()->createRenderComponent(node->getName().c_str(), RenderTechnique::Type(0), false);
+  RenderComponent* component = m_worldManager->getRenderManager()->createRenderComponent(
+      node->getName().c_str(), RenderTechnique::Type(0), false);
   if (auto* ogreComponent = dynamic_cast<OgreRenderComponent*>(component)) ogreComponent->setSceneNode(node);
   if (!component) return;
   object->addComponent(component);
