@@ -41,14 +41,14 @@ class OSMSceneTest : public ::testing::Test {
   static void run(const std::function<void()>& function) { env().onRenderThread(function); }
 
   /// Reads file with a reader of the world's scene manager and window and builds it under a new node
-  /// named after the file; returns the node.
+  /// named after the file, outside the drawn scene; returns the node.
   static Ogre::SceneNode* build(const std::string& file, OSMScene* reader = nullptr) {
     std::unique_ptr<OSMScene> own;
     if (!reader) {
       own = std::make_unique<OSMScene>(scene(), env().renderWindow());
       reader = own.get();
     }
-    Ogre::SceneNode* node = scene()->getRootSceneNode()->createChildSceneNode("under-" + file);
+    Ogre::SceneNode* node = scene()->createSceneNode("under-" + file);
     EXPECT_TRUE(reader->initialise(file.c_str(), nullptr));
     EXPECT_TRUE(reader->createScene(node));
     return node;
@@ -267,7 +267,7 @@ TEST_F(OSMSceneTest, CamerasAreMadeOnlyWithWorldGeometry) {
     OSMScene reader(scene(), env().renderWindow());
     ASSERT_TRUE(reader.initialise("cameras-world.osm", nullptr));
     // The generic scene manager has no world geometry: OGRE says so once the cameras are made.
-    EXPECT_THROW(reader.createScene(scene()->getRootSceneNode()->createChildSceneNode("under-world")), Ogre::Exception);
+    EXPECT_THROW(reader.createScene(scene()->createSceneNode("under-world")), Ogre::Exception);
     ASSERT_TRUE(scene()->hasCamera("WorldCam"));
     ASSERT_EQ(reader.getCameras().size(), 2u);
     Ogre::Camera* camera = scene()->getCamera("WorldCam");
@@ -361,7 +361,7 @@ TEST_F(OSMSceneTest, AZippedSceneIsReadFromItsArchive) {
   run([&] {
     OSMScene reader(scene(), env().renderWindow());
     ASSERT_TRUE(reader.initialise(zip.c_str(), nullptr));
-    ASSERT_TRUE(reader.createScene(scene()->getRootSceneNode()->createChildSceneNode("under-zip")));
+    ASSERT_TRUE(reader.createScene(scene()->createSceneNode("under-zip")));
     EXPECT_TRUE(scene()->hasSceneNode("FromZip"));
   });
 }
@@ -451,7 +451,8 @@ TEST_F(OFusionTest, AnEmbeddedBoneChunkIsOgresDuplicateError) {
 
 TEST_F(OFusionTest, AnEntityOfTheSceneGainsTheAddedAnimationStates) {
   run([&] {
-    env().loadMaterialScript("rigged.material", "material OsmRigged { technique { pass { lighting off } } }");
+    env().loadMaterialScript("rigged.material",
+                             "material OsmRigged\n{\n technique\n {\n  pass\n  {\n   lighting off\n  }\n }\n}\n");
     env().writeSkeleton("rigged.skeleton", 2, {"Idle"});
     env().writeSquareMesh("rigged.mesh", 0.01f, "OsmRigged", "rigged.skeleton");
     animationFile("rigged-walk.anim", 2, {"Walk"}, Ogre::SKELETON_VERSION_1_0);
