@@ -31,8 +31,8 @@ class VideoClips {
     if (withAudio) command += " -f lavfi -i \"aevalsrc=exprs=0.5*sin(2*PI*440*t)|0.25:s=22050:d=10.7\"";
     return run(command, file, outputOptions);
   }
-  /// A clip of seconds whole seconds at 25 frames per second, second k flat in colours[k] (ffmpeg
-  /// colour names), all-intra MJPEG in AVI.
+  /// A clip at 25 frames per second, second k flat in colours[k] (ffmpeg colour names), all-intra
+  /// MJPEG in AVI.
   std::string makeColours(const std::string& file, const std::vector<std::string>& colours) const {
     std::string command = "ffmpeg -nostdin -v error -y";
     std::string filter;
