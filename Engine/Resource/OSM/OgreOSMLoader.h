@@ -1,12 +1,18 @@
 // OgreOSMLoader - content loader for OSM scene files; load from any thread, its OGRE steps on the render thread.
 #pragma once
 
-#include <OgrePrerequisites.h>
-
 #include <memory>
 #include <string>
 
 #include "Engine/Resource/ContentLoader.h"
+
+// Declared only: users of the loader need no OGRE headers.
+namespace Ogre {
+class Light;
+class Node;
+class SceneManager;
+class SceneNode;
+}  // namespace Ogre
 
 namespace orvane {
 namespace engine {
