@@ -145,6 +145,8 @@ class OsmTestWorld : public ::testing::Environment {
     static int counter = 0;
     Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(
         "osm-written-" + std::to_string(counter++), Ogre::RGN_DEFAULT, true);
+    // Loaded (there is nothing to read), so that unloading it frees its bones.
+    skeleton->load();
     for (int i = 0; i < bones; ++i) {
       Ogre::Bone* bone = skeleton->createBone("bone" + std::to_string(i), static_cast<unsigned short>(i));
       if (i > 0) skeleton->getBone(0)->addChild(bone);
