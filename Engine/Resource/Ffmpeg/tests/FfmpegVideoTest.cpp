@@ -87,6 +87,21 @@ TEST_F(FfmpegVideoTest, LoadGivesTheTimingAndTheFirstFrameInFormat24) {
   }
 }
 
+TEST_F(FfmpegVideoTest, AStreamOfUnknownDurationHasLengthZeroAndStillSeeks) {
+  VideoClips clips;
+  // A raw MJPEG stream knows its nominal rate but neither its duration nor an average rate.
+  const std::string raw = clips.make("raw.mjpeg", "-c:v mjpeg -q:v 2 -f mjpeg", false);
+  FfmpegVideo video("raw");
+  ASSERT_TRUE(video.load(raw.c_str()));
+  EXPECT_FLOAT_EQ(video.getLength(), 0.0f);
+  EXPECT_FLOAT_EQ(video.getFrameLength(), 0.04f);
+  ASSERT_TRUE(video.incrementFrame(4));
+  const std::vector<unsigned char> frame4 = pixels(video);
+  EXPECT_NEAR(video.getElapsedTime(), 0.2f, 1e-5f);
+  ASSERT_TRUE(video.incrementFrame(1));
+  EXPECT_NE(pixels(video), frame4);
+}
+
 TEST_F(FfmpegVideoTest, FramesAdvanceAndSeeksShowTheFrameAskedFor) {
   for (const Clip* clip : {&AVI_PCM, &MP4_AAC}) {
     SCOPED_TRACE(clip->label);

@@ -36,6 +36,7 @@ namespace testing {
 /// Every message OGRE's log receives, in order.
 class OgreLogRecorder : public Ogre::LogListener {
  public:
+  // Ogre::LogListener
   void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override {
     std::lock_guard<std::mutex> lock(m_lock);
     m_messages.push_back(message);
@@ -64,6 +65,7 @@ class OsmTestWorld : public ::testing::Environment {
 
   OsmTestWorld() { s_instance = this; }
 
+  // ::testing::Environment
   void SetUp() override {
     if (!std::getenv("DISPLAY")) return;
     auto display = FakeDisplayProvider::makeDisplay(1, 0, 0, 1920, 1080);
