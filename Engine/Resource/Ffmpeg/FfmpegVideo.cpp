@@ -16,6 +16,7 @@ extern "C" {
 
 #include "Engine/Render/RenderManager.h"
 #include "Engine/World/WorldManager.h"
+#include "OVCommon/Error.h"
 #include "OVCommon/Log.h"
 
 namespace orvane {
@@ -106,6 +107,7 @@ bool FfmpegVideo::load(const char* path) {
   m_frame = av_frame_alloc();
   m_receivedFrame = av_frame_alloc();
   m_packet = av_packet_alloc();
+  OV_CHECK(m_frame && m_receivedFrame, common::Error::CHECK_TYPE_ALLOCATION, "Failed to allocate raw FFMPEG frame.");
   if (!m_frame || !m_receivedFrame || !m_packet) return false;
   setWidth(static_cast<unsigned int>(m_videoContext->width));
   setHeight(static_cast<unsigned int>(m_videoContext->height));
@@ -172,6 +174,7 @@ bool FfmpegVideo::setUpConversion(const char* path) {
   const int width = m_videoContext->width;
   const int height = m_videoContext->height;
   m_convertedFrame = av_frame_alloc();
+  OV_CHECK(m_convertedFrame, common::Error::CHECK_TYPE_ALLOCATION, "Failed to allocate converted FFMPEG frame.");
   const int size = av_image_get_buffer_size(AV_PIX_FMT_BGRA, width, height, 1);
   if (m_convertedFrame && size > 0) m_conversionBuffer = static_cast<unsigned char*>(av_malloc(size));
   if (m_conversionBuffer)

@@ -97,7 +97,7 @@ class OsmTestWorld : public ::testing::Environment {
     m_tracker.reset();
     m_log.reset();
     m_displays.reset();
-    if (!std::getenv("OSM_KEEP")) std::filesystem::remove_all(m_folder);
+    std::filesystem::remove_all(m_folder);
   }
 
   engine::WorldManager* world() const { return m_fixture->world(); }
