@@ -60,23 +60,32 @@ common::Vector4 toVector(const Ogre::ColourValue& colour) {
 
 }  // namespace
 
-OgreOSMLoader::OgreOSMLoader() : m_worldManager(WorldManager::getDefaultWorldManager()) {
-  Renderer* renderer = getRenderer(m_worldManager);
-  auto* ogre = renderer ? dynamic_cast<OgreRenderer*>(renderer->getRendererImpl()) : nullptr;
-  if (ogre) m_sceneManager = ogre->getSceneManager();
-}
+OgreOSMLoader::OgreOSMLoader() : m_worldManager(WorldManager::getDefaultWorldManager()) {}
 
 OgreOSMLoader::~OgreOSMLoader() = default;
 
 Content* OgreOSMLoader::load(const char* name, const char* file) {
+  // The explicit mode's back end draws nothing: no scene manager, and no frame to wait for.
+  if (!m_worldManager || m_worldManager->isExplicitMode() || !name || !file) return nullptr;
   Renderer* renderer = getRenderer(m_worldManager);
-  if (!m_sceneManager || !renderer || !name || !file) return nullptr;
+  if (!renderer) return nullptr;
   Content* content = nullptr;
   const std::string nameText(name), fileText(file);
   // On the render thread this runs at once; after shutdown it never runs, and the load fails.
-  LoadUpdater updater([&] { content = loadOnRenderThread(nameText, fileText); });
+  LoadUpdater updater([&] {
+    if (findSceneManager(renderer)) content = loadOnRenderThread(nameText, fileText);
+  });
   renderer->addRenderUpdater(&updater, true);
   return updater.ran() ? content : nullptr;
+}
+
+Ogre::SceneManager* OgreOSMLoader::findSceneManager(Renderer* renderer) {
+  // Read on the render thread: a back end that fails to start is destroyed there.
+  if (!m_sceneManager) {
+    auto* ogre = dynamic_cast<OgreRenderer*>(renderer->getRendererImpl());
+    m_sceneManager = ogre ? ogre->getSceneManager() : nullptr;
+  }
+  return m_sceneManager;
 }
 
 Content* OgreOSMLoader::loadOnRenderThread(const std::string& name, const std::string& file) {

@@ -18,6 +18,7 @@ namespace orvane {
 namespace engine {
 
 class OSMScene;
+class Renderer;
 class WorldManager;
 class WorldObject;
 
@@ -28,8 +29,8 @@ class WorldObject;
 /// waits for a render updater); the reader is reused by every load.
 class OgreOSMLoader : public ContentLoader {
  public:
-  /// Without the OGRE back end (the explicit mode's null back end) the loader has no scene manager
-  /// and never touches OGRE.
+  /// The default world manager's loader. Without the OGRE back end (the explicit mode's null back
+  /// end) it never touches OGRE.
   OgreOSMLoader();
   OgreOSMLoader(const OgreOSMLoader&) = delete;
   OgreOSMLoader& operator=(const OgreOSMLoader&) = delete;
@@ -41,6 +42,8 @@ class OgreOSMLoader : public ContentLoader {
   Content* load(const char* name, const char* file) override;
 
  private:
+  /// Render thread: the OGRE back end's scene manager, taken on the first load; null without it.
+  Ogre::SceneManager* findSceneManager(Renderer* renderer);
   Content* loadOnRenderThread(const std::string& name, const std::string& file);
   Content* buildContent(const std::string& name, const std::string& file, Ogre::SceneNode* node);
   /// A scene node not in use: name, or name with a number when a node of that name exists.
@@ -57,6 +60,7 @@ class OgreOSMLoader : public ContentLoader {
   WorldObject* findWorldObjectWithNode(WorldObject* root, Ogre::Node* node);
 
   WorldManager* m_worldManager;
+  /// Render thread only.
   Ogre::SceneManager* m_sceneManager = nullptr;
   /// Made on the first load, on the render thread, with the on-screen window of that time.
   std::unique_ptr<OSMScene> m_scene;
