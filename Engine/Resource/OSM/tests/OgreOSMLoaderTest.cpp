@@ -2,7 +2,9 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Render/LightComponent.h"
@@ -144,6 +146,26 @@ TEST_F(OgreOSMLoaderTest, ASecondLoadUnderOneNameGetsANodeOfItsOwn) {
     EXPECT_EQ(renderComponent(second.get())->getSceneNode()->getName(), "Twice#1");
   });
   EXPECT_TRUE(env().log().contains("OgreOSMLoader: scene node 'Twice' exists, the scene goes under 'Twice#1'"));
+}
+
+TEST_F(OgreOSMLoaderTest, LoadsFromFourThreadsAtOnceEachBuildTheirOwnScene) {
+  for (int i = 0; i < 4; ++i)
+    env().write("parallel" + std::to_string(i) + ".osm",
+                "<oe_scene><helpers><helper name=\"ParallelHelper" + std::to_string(i) + "\"/></helpers></oe_scene>");
+  std::vector<testing::Ref<WorldObject>> roots(4);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&roots, i] { roots[i] = load("Parallel", "parallel" + std::to_string(i) + ".osm"); });
+  for (std::thread& thread : threads) thread.join();
+  std::set<std::string> nodes;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(roots[i], nullptr);
+    EXPECT_NE(childNamed(roots[i].get(), "ParallelHelper" + std::to_string(i)), nullptr);
+  }
+  env().onRenderThread([&] {
+    for (const auto& root : roots) nodes.insert(renderComponent(root.get())->getSceneNode()->getName());
+  });
+  EXPECT_EQ(nodes, (std::set<std::string>{"Parallel", "Parallel#1", "Parallel#2", "Parallel#3"}));
 }
 
 TEST_F(OgreOSMLoaderTest, BadFilesGiveNullAndLeaveNothingBehind) {
