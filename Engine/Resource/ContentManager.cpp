@@ -28,7 +28,7 @@ void ContentManager::registerDefaultContentLoaders() {
   };
   registerOwned(LOADER_ID_COLLADA, new ColladaLoader(m_worldManager));
   registerOwned(LOADER_ID_OGRE_MESH, new OgreMeshLoader(m_worldManager));
-  registerOwned(LOADER_ID_OGRE_OSM, new OgreOSMLoader());
+  registerOwned(LOADER_ID_OGRE_OSM, new OgreOSMLoader(m_worldManager));
 }
 
 void ContentManager::registerContentLoader(unsigned id, ContentLoader* loader) {

@@ -60,7 +60,7 @@ common::Vector4 toVector(const Ogre::ColourValue& colour) {
 
 }  // namespace
 
-OgreOSMLoader::OgreOSMLoader() : m_worldManager(WorldManager::getDefaultWorldManager()) {}
+OgreOSMLoader::OgreOSMLoader(WorldManager* worldManager) : m_worldManager(worldManager) {}
 
 OgreOSMLoader::~OgreOSMLoader() = default;
 

@@ -29,9 +29,9 @@ class WorldObject;
 /// waits for a render updater); the reader is reused by every load.
 class OgreOSMLoader : public ContentLoader {
  public:
-  /// The default world manager's loader. Without the OGRE back end (the explicit mode's null back
-  /// end) it never touches OGRE.
-  OgreOSMLoader();
+  /// Loads for worldManager's render back end. Without the OGRE back end (the explicit mode's null
+  /// back end) it never touches OGRE, and without a world manager it loads nothing.
+  explicit OgreOSMLoader(WorldManager* worldManager);
   OgreOSMLoader(const OgreOSMLoader&) = delete;
   OgreOSMLoader& operator=(const OgreOSMLoader&) = delete;
   ~OgreOSMLoader() override;

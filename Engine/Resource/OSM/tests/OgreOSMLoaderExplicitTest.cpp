@@ -21,6 +21,6 @@ TEST(OgreOSMLoaderExplicit, EveryLoadIsNullWithoutTouchingOgre) {
 }
 
 TEST(OgreOSMLoaderExplicit, ALoaderWithoutAWorldLoadsNothing) {
-  OgreOSMLoader loader;
+  OgreOSMLoader loader(nullptr);
   EXPECT_EQ(loader.load("Scene", "scene.osm"), nullptr);
 }
