@@ -218,18 +218,26 @@ bool DynamicsSystem::isRunning() const {
 
 void DynamicsSystem::newFrame(double time, double elapsed) {
   if (!isRunning()) return;
-  // Lock: own lock (a component being destroyed waits), then the collidable list.
-  std::lock_guard<DynamicsSystem> own(*this);
-  auto list = List<Collidable*>::getLockedPtr(&m_collidables);
-  // A snapshot: dropping the last reference on a component below takes its collidable out of the list.
-  const List<Collidable*> collidables(m_collidables);
-  for (Collidable* collidable : collidables) {
-    CollisionComponent* component = collidable->getCollisionComponent();
-    // A component whose last reference is gone is being destroyed: leave it alone.
-    if (!component || !component->addReferenceIfCounted()) continue;
+  // Reading a world transform takes world-object locks, which come before this system's locks:
+  // the components are collected (each with a reference) first and fed afterwards.
+  for (CollisionComponent* component : collectComponents()) {
     component->feedWorldTransform();
     component->removeReference();
   }
+}
+
+std::vector<CollisionComponent*> DynamicsSystem::collectComponents() {
+  std::vector<CollisionComponent*> components;
+  // Lock: own lock (a component being destroyed waits), then the collidable list.
+  std::lock_guard<DynamicsSystem> own(*this);
+  auto list = List<Collidable*>::getLockedPtr(&m_collidables);
+  components.reserve(m_collidables.getSize());
+  for (Collidable* collidable : m_collidables) {
+    CollisionComponent* component = collidable->getCollisionComponent();
+    // A component whose last reference is gone is being destroyed: leave it alone.
+    if (component && component->addReferenceIfCounted()) components.push_back(component);
+  }
+  return components;
 }
 
 ConstraintSystem* DynamicsSystem::getDefaultConstraintSystem() {

@@ -96,7 +96,6 @@ class DynamicsSystem : public ComponentElement {
   bool isRunning() const;
 
   /// Render thread, once per frame: feeds each collidable its component's world transform.
-  // Lock: own lock, then the collidable list.
   void newFrame(double time, double elapsed);
 
   /// The first constraint system, created on first use.
@@ -130,6 +129,10 @@ class DynamicsSystem : public ComponentElement {
   void getCollisionComponentsRecursive(CollisionComponent& component, const common::Transform& transform,
                                        const common::Vector3& point, std::vector<PickDetails*>& hits, bool geometryPick,
                                        bool sort);
+
+  /// The components of the listed collidables that are still counted, one reference each.
+  // Lock: own lock, then the collidable list.
+  std::vector<CollisionComponent*> collectComponents();
 
   /// For back ends: the zombie flag of a collidable entering or leaving the list.
   static void setCollidableZombie(Collidable& collidable, bool zombie);
