@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Engine/Collision/Bullet/BulletDynamicsSystem.h"
 #include "Engine/Collision/Collidable.h"
 #include "Engine/Collision/CollisionComponent.h"
 #include "Engine/Collision/DynamicsSystem.h"
@@ -57,7 +58,10 @@ void CollisionManager::newFrame(double time, double delta) {
   for (auto& entry : m_dynamicsSystems) entry.second->newFrame(time, delta);
 }
 
-DynamicsSystem* CollisionManager::createNamedSystem(const char* name) { return nullptr; }
+DynamicsSystem* CollisionManager::createNamedSystem(const char* name) {
+  if (std::strcmp(name, BULLET_SYSTEM_NAME) != 0) return nullptr;
+  return new BulletDynamicsSystem(name, nullptr, nullptr);
+}
 
 DynamicsSystem* CollisionManager::getDynamicsSystem(const char* name) {
   // Lock: map lock.
