@@ -12,7 +12,7 @@ class PickDetails;
 /// Holds one reference on each hit. The geometry-pick flag is carried for the consumer only.
 class PickInfo : public common::ReferenceObject {
  public:
-  explicit PickInfo(bool isGeometryPick) : m_isGeometryPick(isGeometryPick) {}
+  explicit PickInfo(bool isGeometryPick);
   PickInfo(const PickInfo&) = delete;
   PickInfo& operator=(const PickInfo&) = delete;
   ~PickInfo() override;
@@ -21,8 +21,8 @@ class PickInfo : public common::ReferenceObject {
   /// Null when index is not below the count.
   PickDetails* getPickDetails(unsigned int index) const;
   /// Appends, taking a reference.
-  void addPickDetails(PickDetails* details) { m_pickDetails.insert(details); }
-  void clearPickDetails() { m_pickDetails.clear(); }
+  void addPickDetails(PickDetails* details);
+  void clearPickDetails();
   bool isGeometryPick() const { return m_isGeometryPick; }
 
  private:
