@@ -38,7 +38,7 @@ Collidable::~Collidable() {
   }
   if (PhysicsComponent* physics = m_physicsComponent) {
     m_physicsComponent = nullptr;
-    physics->setCollidable(nullptr);
+    physics->forgetCollidable();
     if (WorldObject* object = physics->getWorldObject()) object->removeComponent(physics);
   }
   if (m_shape) m_shape->removeReference();

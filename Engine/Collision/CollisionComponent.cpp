@@ -121,8 +121,8 @@ void CollisionComponent::setLive(bool live) {
   Component::setLive(live);
 }
 
-void CollisionComponent::feedWorldTransform() {
-  const common::Transform transform = getWorldTransform();
+void CollisionComponent::feedWorldTransform(bool cached) {
+  const common::Transform transform = cached ? getCachedWorldTransform() : getWorldTransform();
   // Lock: update lock.
   std::lock_guard<std::mutex> updateLock(getUpdateLock());
   m_fedWorldTransform = transform;

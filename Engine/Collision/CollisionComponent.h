@@ -112,9 +112,11 @@ class CollisionComponent : public Component {
 
   /// Runs the component update with the world transform read first: reading it brings the world
   /// data up to date, which raises flag 30 on this component under the update lock, so it cannot
-  /// be read inside the update.
+  /// be read inside the update. The render thread, which has just brought the world data up to
+  /// date in its frame, feeds the cached transform (walking the parents is the world update's
+  /// business, under the root-list lock).
   // Lock: update lock.
-  void feedWorldTransform();
+  void feedWorldTransform(bool cached = false);
 
   Collidable* getCollidable() const { return m_collidable; }
   DynamicsSystem* getDynamicsSystem() const { return m_dynamicsSystem; }

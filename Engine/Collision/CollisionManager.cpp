@@ -116,8 +116,11 @@ void CollisionManager::addComponent(Component* component) {
 void CollisionManager::removeComponent(Component* component) {
   auto* collision = dynamic_cast<CollisionComponent*>(component);
   Collidable* collidable = collision ? collision->getCollidable() : nullptr;
-  if (!collidable || !collidable->getDynamicsSystem()) return;
-  collidable->getDynamicsSystem()->removeCollidable(collidable);
+  DynamicsSystem* system = collidable ? collidable->getDynamicsSystem() : nullptr;
+  if (!system) return;
+  system->removeCollidable(collidable);
+  // Lock: the system's feed lock: a feed already under way finishes before the object lets go.
+  std::lock_guard<common::Mutex> feedLock(system->getFeedLock());
 }
 
 }  // namespace engine

@@ -220,8 +220,10 @@ void DynamicsSystem::newFrame(double time, double elapsed) {
   if (!isRunning()) return;
   // Reading a world transform takes world-object locks, which come before this system's locks:
   // the components are collected (each with a reference) first and fed afterwards.
+  // Lock: feed lock.
+  std::lock_guard<Mutex> feedLock(m_feedLock);
   for (CollisionComponent* component : collectComponents()) {
-    component->feedWorldTransform();
+    component->feedWorldTransform(true);
     component->removeReference();
   }
 }

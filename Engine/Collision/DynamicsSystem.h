@@ -107,6 +107,9 @@ class DynamicsSystem : public ComponentElement {
 
   CollisionManager* getCollisionManager() const { return m_collisionManager; }
   PhysicsManager* getPhysicsManager() const { return m_physicsManager; }
+  /// Held by the render thread's transform feed; a component leaving its object waits on it, so
+  /// no feed reads a component's object while it is being detached.
+  common::Mutex& getFeedLock() { return m_feedLock; }
 
  protected:
   friend class PhysicsManager;
@@ -152,6 +155,7 @@ class DynamicsSystem : public ComponentElement {
   float m_stepSize = 1.0f / 120.0f;
   bool m_running = true;
   mutable common::Mutex m_runningLock;
+  common::Mutex m_feedLock;
 };
 
 }  // namespace engine

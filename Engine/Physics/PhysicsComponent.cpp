@@ -8,10 +8,21 @@ namespace orvane {
 namespace engine {
 
 PhysicsComponent::PhysicsComponent(const char* name, CollisionComponent& component)
-    : Component(name, TYPE_PHYSICS), m_collidable(component.getCollidable()) {}
+    : Component(name, TYPE_PHYSICS), m_collidable(component.getCollidable()) {
+  if (m_collidable) m_collidable->addReference();
+}
 
 PhysicsComponent::~PhysicsComponent() {
-  if (m_collidable) m_collidable->setPhysicsComponent(nullptr);
+  if (!m_collidable) return;
+  m_collidable->setPhysicsComponent(nullptr);
+  m_collidable->removeReference();
+}
+
+void PhysicsComponent::setCollidable(Collidable* collidable) {
+  if (collidable) collidable->addReference();
+  Collidable* previous = m_collidable;
+  m_collidable = collidable;
+  if (previous) previous->removeReference();
 }
 
 void PhysicsComponent::setMass(float mass) {

@@ -9,8 +9,8 @@ namespace engine {
 class Collidable;
 class CollisionComponent;
 
-/// Carries no state of its own: every setting lives in the collidable. Once the collidable is
-/// gone the setters do nothing and the getters answer 0 and false.
+/// Carries no state of its own: every setting lives in the collidable, on which it holds a
+/// reference. Once the collidable is gone the setters do nothing and the getters answer 0 and false.
 class PhysicsComponent : public Component {
  public:
   /// Takes component's collidable; PhysicsManager::createComponent tells the collidable.
@@ -18,8 +18,9 @@ class PhysicsComponent : public Component {
   /// Tells a collidable still linked that it is gone.
   ~PhysicsComponent() override;
 
-  /// Plain store: the collidable calls it with itself and, when destroyed, with null.
-  virtual void setCollidable(Collidable* collidable) { m_collidable = collidable; }
+  /// Keeps a reference on the new collidable and drops the one on the old one: a body whose
+  /// collision component is gone may still be in its system's hands on the physics thread.
+  virtual void setCollidable(Collidable* collidable);
   virtual void setMass(float mass);
   virtual void setFriction(float friction);
   virtual void setRestitution(float restitution);
@@ -35,6 +36,11 @@ class PhysicsComponent : public Component {
   Collidable* getCollidable() const { return m_collidable; }
 
  private:
+  friend class Collidable;
+
+  /// For the collidable's destructor: forgets it without touching its count.
+  void forgetCollidable() { m_collidable = nullptr; }
+
   Collidable* m_collidable;
 };
 

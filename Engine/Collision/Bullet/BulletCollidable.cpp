@@ -131,6 +131,7 @@ BulletCollidable::~BulletCollidable() {
   // Lock: shape lock.
   std::lock_guard<std::mutex> shapeLock(m_shapeLock);
   deleteShape(m_deliveredHull);
+  if (m_renderComponent) m_renderComponent->removeReference();
 }
 
 void BulletCollidable::setCollisionComponent(CollisionComponent* component) {
@@ -162,10 +163,22 @@ void BulletCollidable::updateImpl(const UpdateFlags& given) {
   if (flags.test(COLLIDABLE_UPDATE_FLAG_FILTER)) updateFilter();
 }
 
-RenderComponent* BulletCollidable::findRenderComponent() const {
-  CollisionComponent* component = getCollisionComponent();
-  WorldObject* object = component ? component->getWorldObject() : nullptr;
-  return object ? dynamic_cast<RenderComponent*>(object->getComponent(Component::TYPE_RENDER)) : nullptr;
+RenderComponent* BulletCollidable::findRenderComponent() {
+  // Lock: shape lock.
+  std::lock_guard<std::mutex> shapeLock(m_shapeLock);
+  return m_renderComponent;
+}
+
+void BulletCollidable::setRenderComponent(RenderComponent* component) {
+  if (component) component->addReference();
+  RenderComponent* previous = nullptr;
+  {
+    // Lock: shape lock.
+    std::lock_guard<std::mutex> shapeLock(m_shapeLock);
+    previous = m_renderComponent;
+    m_renderComponent = component;
+  }
+  if (previous) previous->removeReference();
 }
 
 void BulletCollidable::updateShape(const UpdateFlags& flags) {
@@ -326,14 +339,6 @@ void BulletCollidable::updateFilter() {
 
 void BulletCollidable::commit() {
   if (isZombie() || !getPhysicsComponent() || getMotionType() != CollisionComponent::MOTION_TYPE_DYNAMIC) return;
-  CollisionComponent* component = getCollisionComponent();
-  // A component whose last reference is gone is being destroyed, with its object: leave both.
-  if (!component || !component->addReferenceIfCounted()) return;
-  if (WorldObject* object = component->getWorldObject()) writeBack(*object);
-  component->removeReference();
-}
-
-void BulletCollidable::writeBack(WorldObject& object) {
   auto* body = m_collisionObject ? btRigidBody::upcast(m_collisionObject) : nullptr;
   if (!body) return;
   auto* system = static_cast<BulletDynamicsSystem*>(getDynamicsSystem());
@@ -346,7 +351,12 @@ void BulletCollidable::writeBack(WorldObject& object) {
     linear = body->getLinearVelocity();
     angular = body->getAngularVelocity();
   }
-  Transform t = getRendererWorldTransform();
+  Transform t;
+  {
+    // Lock: update lock (the render thread feeds the transform under it).
+    std::lock_guard<Mutex> updateLock(getUpdateLock());
+    t = getRendererWorldTransform();
+  }
   t.setPosition(fromBullet(pose.getOrigin()) / system->getWorldScale());
   const btQuaternion rotation = pose.getRotation();
   t.setOrientation(Quaternion(rotation.w(), rotation.x(), rotation.y(), rotation.z()));
@@ -354,11 +364,31 @@ void BulletCollidable::writeBack(WorldObject& object) {
   t.setAngularVelocity(Quaternion::FromAngleAxis(common::Radian(angular.x()), Vector3::UNIT_X) *
                        Quaternion::FromAngleAxis(common::Radian(angular.y()), Vector3::UNIT_Y) *
                        Quaternion::FromAngleAxis(common::Radian(angular.z()), Vector3::UNIT_Z));
+  // Lock: write-back lock.
+  std::lock_guard<std::mutex> writeBackLock(m_writeBackLock);
+  if (m_writeBackObject) writeBack(*m_writeBackObject, t);
+}
+
+void BulletCollidable::writeBack(WorldObject& object, const Transform& pose) {
   const WorldObject* parent = object.getParent();
-  const Transform local = parent ? parent->getCachedWorldTransform().inverse() * t : t;
-  object.lockTransform();
+  const Transform local = parent ? parent->getCachedWorldTransform().inverse() * pose : pose;
+  // Never waited for: the render thread takes the object's component-table lock under its transform
+  // lock, and the component's removal takes the write-back lock under that table lock.
+  if (!object.tryLockTransform()) return;
   if (!object.getTransform().equals(local)) object.setTransform(local);
   object.unlockTransform();
+}
+
+void BulletCollidable::setWriteBackObject(WorldObject* object) {
+  // Lock: write-back lock.
+  std::lock_guard<std::mutex> writeBackLock(m_writeBackLock);
+  m_writeBackObject = object;
+}
+
+void BulletCollidable::BtOgreComponentListener::componentRemoved(Component* component) {
+  auto* collision = dynamic_cast<CollisionComponent*>(component);
+  if (auto* collidable = collision ? dynamic_cast<BulletCollidable*>(collision->getCollidable()) : nullptr)
+    collidable->setWriteBackObject(nullptr);
 }
 
 void BulletCollidable::BtOgreComponentListener::componentAdded(Component* component) {
@@ -366,6 +396,10 @@ void BulletCollidable::BtOgreComponentListener::componentAdded(Component* compon
   auto* collidable = collision ? dynamic_cast<BulletCollidable*>(collision->getCollidable()) : nullptr;
   WorldObject* object = component->getWorldObject();
   auto* render = object ? dynamic_cast<RenderComponent*>(object->getComponent(Component::TYPE_RENDER)) : nullptr;
+  if (collidable) {
+    collidable->setRenderComponent(render);
+    collidable->setWriteBackObject(object);
+  }
   if (!collidable || !render || collidable->getBulletShape() || render->isUsingSceneGraph()) return;
   if (collidable->getShape() && collidable->getShape()->getType() != CollisionShape::TYPE_HULL) return;
   auto* manager = dynamic_cast<RenderManager*>(render->getManager());

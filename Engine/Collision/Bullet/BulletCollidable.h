@@ -7,6 +7,7 @@
 #include "Engine/Collision/Collidable.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/World/ComponentListener.h"
+#include "OVCommon/Transform.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -26,8 +27,11 @@ class BulletCollidable : public Collidable {
   class BtOgreComponentListener : public ComponentListener {
    public:
     // ComponentListener
-    /// Queues the hull job on the render thread without waiting for it.
+    /// Notes the object for the write-back and queues the hull job on the render thread without
+    /// waiting for it.
     void componentAdded(Component* component) override;
+    /// The object is leaving: no write-back reaches it any more.
+    void componentRemoved(Component* component) override;
   };
 
   /// Render thread: builds the convex hull of the object's first OGRE entity and hands it over.
@@ -75,21 +79,35 @@ class BulletCollidable : public Collidable {
   void updateCollisionFlags();
   void updateTransform();
   void updateFilter();
-  /// The body's pose into object's transform, relative to its parent.
-  void writeBack(WorldObject& object);
+  /// The body's pose into object's transform, relative to its parent; skipped for this step when
+  /// the transform lock is busy, so that nothing waits while the write-back lock is held.
+  void writeBack(WorldObject& object, const common::Transform& pose);
+  /// The object the pose goes to, noted while the collision component is on it. Its removal waits
+  /// for a write-back in progress, so the object outlives every write-back.
+  // Lock: write-back lock.
+  void setWriteBackObject(WorldObject* object);
   void updateMass();
   /// The Bullet shape of the collidable's shape type, or null.
   btCollisionShape* buildShape(RenderComponent* renderComponent);
-  RenderComponent* findRenderComponent() const;
+  /// The render component noted when the collision component joined its object, or null.
+  // Lock: shape lock.
+  RenderComponent* findRenderComponent();
+  /// Keeps a reference on it. Noted by the listener: looking it up inside an update would take the
+  /// object's component-table lock, which comes before the component and collidable locks.
+  // Lock: shape lock.
+  void setRenderComponent(RenderComponent* component);
   /// Render thread: stores the hull unless one is there already.
   void deliverHull(btCollisionShape* hull);
 
   btCollisionObject* m_collisionObject = nullptr;
   btCollisionShape* m_bulletShape = nullptr;
   std::mutex m_shapeLock;
-  btCollisionShape* m_deliveredHull = nullptr;  ///< guarded by the shape lock
+  btCollisionShape* m_deliveredHull = nullptr;   ///< guarded by the shape lock
+  RenderComponent* m_renderComponent = nullptr;  ///< guarded by the shape lock
   bool m_awaitingHull = false;
-  UpdateFlags m_deferredFlags;  ///< changes waiting for a Bullet shape
+  std::mutex m_writeBackLock;
+  WorldObject* m_writeBackObject = nullptr;  ///< guarded by the write-back lock
+  UpdateFlags m_deferredFlags;               ///< changes waiting for a Bullet shape
   float m_baseLinearSleepingThreshold = -1.0f;
 };
 

@@ -307,6 +307,23 @@ bool BulletDynamicsSystem::enterWorld(BulletCollidable& collidable) {
 }
 
 void BulletDynamicsSystem::simulationStep(float seconds) {
+  const List<StepCallbacks*> callbacks = [this] {
+    // Lock: step-callbacks list.
+    auto list = List<StepCallbacks*>::getLockedPtr(&getStepCallbacks());
+    return getStepCallbacks();
+  }();
+  if (!stepWorld(seconds, callbacks)) return;
+  // The write-back takes world-object locks, which come before this system's own lock: it runs on
+  // the components collected (each with a reference) under that lock, after it is released.
+  for (CollisionComponent* component : collectComponents()) {
+    if (Collidable* collidable = component->getCollidable())
+      if (collidable->isLive()) collidable->commit();
+    component->removeReference();
+  }
+  for (StepCallbacks* each : callbacks) each->postStep(seconds);
+}
+
+bool BulletDynamicsSystem::stepWorld(float seconds, const List<StepCallbacks*>& callbacks) {
   // Lock: own lock for the whole step: no component is destroyed half-way through it.
   std::lock_guard<BulletDynamicsSystem> own(*this);
   {
@@ -320,28 +337,14 @@ void BulletDynamicsSystem::simulationStep(float seconds) {
     // Lock: world lock.
     std::lock_guard<Mutex> worldLock(m_worldLock);
     if (m_world) m_world->updateAabbs();
-    return;
+    return false;
   }
-  const List<StepCallbacks*> callbacks = [this] {
-    // Lock: step-callbacks list.
-    auto list = List<StepCallbacks*>::getLockedPtr(&getStepCallbacks());
-    return getStepCallbacks();
-  }();
   for (StepCallbacks* each : callbacks) each->preStep(seconds);
-  {
-    // Lock: world lock.
-    std::lock_guard<Mutex> worldLock(m_worldLock);
-    Log::write(Log::ENTRY_TYPE_INFORMATION, "Sim Step: %f\n", seconds);
-    if (m_world) m_world->stepSimulation(seconds, 1, getStepSize());
-  }
-  const List<Collidable*> collidables = [this] {
-    // Lock: collidable list.
-    auto list = List<Collidable*>::getLockedPtr(&getCollidables());
-    return getCollidables();
-  }();
-  for (Collidable* collidable : collidables)
-    if (collidable->isLive()) collidable->commit();
-  for (StepCallbacks* each : callbacks) each->postStep(seconds);
+  // Lock: world lock.
+  std::lock_guard<Mutex> worldLock(m_worldLock);
+  Log::write(Log::ENTRY_TYPE_INFORMATION, "Sim Step: %f\n", seconds);
+  if (m_world) m_world->stepSimulation(seconds, 1, getStepSize());
+  return true;
 }
 
 PickInfo* BulletDynamicsSystem::getPickInfo(ContactPoint** points, unsigned int count, bool geometryPick) {

@@ -20,6 +20,7 @@ namespace orvane {
 namespace engine {
 
 class BulletCollidable;
+class StepCallbacks;
 
 /// Lengths cross into Bullet multiplied by the world scale (centimetres by default) and come back
 /// divided by it. The world lock guards every use of the Bullet world. Contact records live in
@@ -73,6 +74,10 @@ class BulletDynamicsSystem : public DynamicsSystem {
   friend class BulletContactCallbacks;
 
   void createWorld();
+  /// Commits the constraints, updates, then steps the world with the callbacks' pre-step; false
+  /// when the system does not run (the bounds are refreshed only).
+  // Lock: own lock, then the world lock.
+  bool stepWorld(float seconds, const common::List<StepCallbacks*>& callbacks);
   /// Puts the changed collidables into the world or takes them out; those still without a Bullet
   /// shape wait for a later update.
   void applyChangedCollidables();

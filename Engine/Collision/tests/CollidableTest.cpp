@@ -184,7 +184,7 @@ TEST_F(CollidableTest, CollidableIsLiveWhileItsComponentIs) {
   EXPECT_FALSE(collidable->isLive());
 }
 
-TEST_F(CollidableTest, PhysicsComponentForwardsUntilItsCollidableIsGone) {
+TEST_F(CollidableTest, PhysicsComponentForwardsToItsCollidableAndAnswersDefaultsWithout) {
   Ref<CollisionComponent> component(w.component("Body"));
   Ref<PhysicsComponent> physics(w.world->getPhysicsManager()->createComponent("Body", *component));
   Collidable* collidable = component->getCollidable();
@@ -201,11 +201,18 @@ TEST_F(CollidableTest, PhysicsComponentForwardsUntilItsCollidableIsGone) {
   EXPECT_FLOAT_EQ(physics->getDamping(), 0.1f);
   EXPECT_FALSE(physics->isResponseEnabled());
 
-  component.reset();  // the collidable goes with its component and tells the physics component
-  EXPECT_EQ(physics->getCollidable(), nullptr);
-  physics->setMass(5.0f);
-  EXPECT_EQ(physics->getMass(), 0.0f);
-  EXPECT_FALSE(physics->isResponseEnabled());
+  // The body keeps its collidable (a reference) while the physics thread may still hold it.
+  component.reset();
+  EXPECT_EQ(physics->getCollidable(), collidable);
+  EXPECT_EQ(collidable->getCollisionComponent(), nullptr);
+
+  Ref<CollisionComponent> bare(new CollisionComponent("Bare"));
+  Ref<PhysicsComponent> unlinked(new PhysicsComponent("Unlinked", *bare));
+  EXPECT_EQ(unlinked->getCollidable(), nullptr);
+  unlinked->setMass(5.0f);
+  EXPECT_EQ(unlinked->getMass(), 0.0f);
+  EXPECT_EQ(unlinked->getFriction(), 0.0f);
+  EXPECT_FALSE(unlinked->isResponseEnabled());
 }
 
 }  // namespace

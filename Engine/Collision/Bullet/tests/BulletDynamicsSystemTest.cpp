@@ -38,6 +38,14 @@ using Motion = CollisionComponent;
 
 const char* const BULLET = "orvane::engine::BulletDynamicsSystem";
 
+/// The object's position, read under its transform lock (the physics thread writes it).
+Vector3 positionOf(WorldObject* object) {
+  object->lockTransform();
+  const Vector3 position = object->getTransform().getPosition();
+  object->unlockTransform();
+  return position;
+}
+
 size_t countOf(const std::string& text, const std::string& needle) {
   size_t count = 0;
   for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
@@ -346,12 +354,12 @@ TEST(PhysicsManagerThread, ThreadedBoxFallsOntoTheFloor) {
   w.add("Floor", box.get(), Vector3(0, -0.5f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(10, 1, 10));
   WorldObject* falling = w.add("Falling", box.get(), Vector3(0, 0.75f, 0), Motion::MOTION_TYPE_DYNAMIC, true);
   w.world->getPhysicsManager()->setRunning(true);
-  for (int i = 0; i < 200 && falling->getTransform().getPosition().y > 0.6f; ++i) {
+  for (int i = 0; i < 200 && positionOf(falling).y > 0.6f; ++i) {
     w.frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   w.world->getPhysicsManager()->setRunning(false);
-  EXPECT_NEAR(falling->getTransform().getPosition().y, 0.5f, 0.1f);
+  EXPECT_NEAR(positionOf(falling).y, 0.5f, 0.1f);
 }
 
 TEST(PhysicsManagerThread, BodiesAddedAndRemovedFromAnotherThreadWhileStepping) {
