@@ -113,7 +113,14 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
               CollisionComponent::MOTION_TYPE_DYNAMIC, true, i % 2 ? 1.0f : 0.5f);
   PhysicsManager* physics = scene.world->getPhysicsManager();
   physics->processOneIteration(0.0f);  // the objects enter the world
-  for (auto _ : state) physics->processOneIteration(STEP);
+  for (auto _ : state) {
+    physics->processOneIteration(STEP);
+    // In a running world the render thread delivers the step's contact events every frame; here
+    // an untimed explicit frame does, so the event queue does not grow without end.
+    state.PauseTiming();
+    scene.world->executeFrame();
+    state.ResumeTiming();
+  }
   ground->removeReference();
   box->removeReference();
   hull->removeReference();
