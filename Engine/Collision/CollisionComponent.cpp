@@ -6,6 +6,7 @@
 #include "Engine/Collision/Collidable.h"
 #include "Engine/Collision/DynamicsSystem.h"
 #include "Engine/Event/EventListener.h"
+#include "Engine/World/WorldObject.h"
 #include "OVCommon/Error.h"
 
 namespace orvane {
@@ -121,8 +122,17 @@ void CollisionComponent::setLive(bool live) {
   Component::setLive(live);
 }
 
+common::Transform CollisionComponent::composeWorldTransform() const {
+  WorldObject* object = getWorldObject();
+  if (!object) return common::Transform::IDENTITY;
+  common::Transform transform = object->getTransform();
+  for (const WorldObject* parent = object->getParent(); parent; parent = parent->getParent())
+    transform = parent->getTransform() * transform;
+  return transform;
+}
+
 void CollisionComponent::feedWorldTransform(bool cached) {
-  const common::Transform transform = cached ? getCachedWorldTransform() : getWorldTransform();
+  const common::Transform transform = cached ? getCachedWorldTransform() : composeWorldTransform();
   // Lock: update lock.
   std::lock_guard<std::mutex> updateLock(getUpdateLock());
   m_fedWorldTransform = transform;

@@ -110,11 +110,11 @@ class CollisionComponent : public Component {
   float getMargin() const;
   bool isContinuous() const;
 
-  /// Runs the component update with the world transform read first: reading it brings the world
-  /// data up to date, which raises flag 30 on this component under the update lock, so it cannot
-  /// be read inside the update. The render thread, which has just brought the world data up to
-  /// date in its frame, feeds the cached transform (walking the parents is the world update's
-  /// business, under the root-list lock).
+  /// Runs the component update with the world transform read first. The render thread, which has
+  /// just brought the world data up to date in its frame, feeds the cached transform. A component
+  /// joining the world feeds its object's transform composed with its parents': the world update
+  /// itself (getWorldTransform) would take transform locks under the caller's component-table lock
+  /// and raise flag 30 under this component's update lock.
   // Lock: update lock.
   void feedWorldTransform(bool cached = false);
 
@@ -137,6 +137,8 @@ class CollisionComponent : public Component {
  private:
   friend class Collidable;
 
+  /// The object's transform carried by its parents' transforms (identity when detached).
+  common::Transform composeWorldTransform() const;
   /// For the collidable's destructor: forgets it without touching its count.
   void forgetCollidable() { m_collidable = nullptr; }
   /// Clears the collidable's pointer to this component and takes it out of its system.

@@ -124,14 +124,16 @@ class StandInConstraint : public engine::MotionConstraint {
     }
     void commit() override {}
   };
+  // Made once and kept to the end of the process: destroyed at exit they would lock after the
+  // lock checker's thread state is gone.
   static engine::ConstraintSystem& system() {
-    static StandInSystem standIn;
-    return standIn;
+    static StandInSystem* standIn = new StandInSystem;
+    return *standIn;
   }
   static engine::PhysicsComponent& body() {
-    static engine::CollisionComponent collision("StandIn");
-    static engine::PhysicsComponent standIn("StandIn", collision);
-    return standIn;
+    static engine::CollisionComponent* collision = new engine::CollisionComponent("StandIn");
+    static engine::PhysicsComponent* standIn = new engine::PhysicsComponent("StandIn", *collision);
+    return *standIn;
   }
 };
 
