@@ -36,8 +36,7 @@ Collidable::~Collidable() {
     component->forgetCollidable();
     if (WorldObject* object = component->getWorldObject()) object->removeComponent(component);
   }
-  if (PhysicsComponent* physics = m_physicsComponent) {
-    m_physicsComponent = nullptr;
+  if (PhysicsComponent* physics = m_physicsComponent.exchange(nullptr)) {
     physics->forgetCollidable();
     if (WorldObject* object = physics->getWorldObject()) object->removeComponent(physics);
   }

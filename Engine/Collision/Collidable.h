@@ -61,7 +61,7 @@ class Collidable : public ComponentElement {
   CollisionComponent* getCollisionComponent() const { return m_collisionComponent; }
   DynamicsSystem* getDynamicsSystem() const { return m_dynamicsSystem; }
   CollisionShape* getShape() const { return m_shape; }
-  PhysicsComponent* getPhysicsComponent() const { return m_physicsComponent; }
+  PhysicsComponent* getPhysicsComponent() const { return m_physicsComponent.load(); }
   CollisionComponent::MotionType getMotionType() const { return m_motionType; }
   /// Metres.
   float getMargin() const { return m_margin; }
@@ -84,7 +84,7 @@ class Collidable : public ComponentElement {
 
   virtual void setDynamicsSystem(DynamicsSystem* system) { m_dynamicsSystem = system; }
   virtual void setCollisionComponent(CollisionComponent* component) { m_collisionComponent = component; }
-  virtual void setPhysicsComponent(PhysicsComponent* physics) { m_physicsComponent = physics; }
+  virtual void setPhysicsComponent(PhysicsComponent* physics) { m_physicsComponent.store(physics); }
   // Lock: update lock.
   void setIsZombie(bool zombie);
 
@@ -97,7 +97,8 @@ class Collidable : public ComponentElement {
   CollisionComponent* m_collisionComponent;
   DynamicsSystem* m_dynamicsSystem;
   CollisionShape* m_shape;
-  PhysicsComponent* m_physicsComponent;
+  // Cleared by the body's destructor on any thread while the physics thread's commit reads it.
+  std::atomic<PhysicsComponent*> m_physicsComponent;
   CollisionComponent::MotionType m_motionType = CollisionComponent::MOTION_TYPE_KINEMATIC;
   float m_margin;
   float m_mass = 0.001f;
