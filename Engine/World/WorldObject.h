@@ -130,6 +130,8 @@ class WorldObject : public common::ReferenceObject {
   /// Recursive: the owning thread may lock again; each lock needs an unlock.
   void lockTransform() { m_transformLock.lock(); }
   void unlockTransform() { m_transformLock.unlock(); }
+  /// Takes the transform lock only when it is free (or already held here); true when taken.
+  bool tryLockTransform() { return m_transformLock.tryLock(); }
   /// Recomputes the cached world data from the topmost changed ancestor down; the world manager
   /// calls it for every root once per frame on the render thread.
   void updateWorldData();

@@ -42,7 +42,7 @@ using orvane::testing::make;
 namespace {
 
 /// Counts its destruction, so a test sees when the last reference went.
-class CountedConstraint : public MotionConstraint {
+class CountedConstraint : public orvane::testing::StandInConstraint {
  public:
   explicit CountedConstraint(int& destroyed) : m_destroyed(destroyed) {}
   ~CountedConstraint() override { ++m_destroyed; }

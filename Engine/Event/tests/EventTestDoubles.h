@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Engine/Collision/CollisionComponent.h"
+#include "Engine/Collision/ConstraintSystem.h"
+#include "Engine/Collision/MotionConstraint.h"
 #include "Engine/Collision/PickDetails.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EventCallbacks.h"
 #include "Engine/Event/EventDispatcher.h"
 #include "Engine/Event/EventListener.h"
+#include "Engine/Physics/PhysicsComponent.h"
 
 namespace orvane {
 namespace testing {
@@ -102,6 +105,37 @@ inline Held<engine::EventListener> makeListener(Journal& journal, const std::str
   }
   return listener;
 }
+
+/// A constraint that only stands for one in events: its system and bodies are stand-ins that do
+/// nothing.
+class StandInConstraint : public engine::MotionConstraint {
+ public:
+  StandInConstraint() : MotionConstraint("StandIn", system(), body(), body()) {}
+  // MotionConstraint
+  void commit() override {}
+
+ private:
+  class StandInSystem : public engine::ConstraintSystem {
+   public:
+    // ConstraintSystem
+    engine::MotionConstraint* createConstraint(const char*, engine::PhysicsComponent&,
+                                               engine::PhysicsComponent&) override {
+      return nullptr;
+    }
+    void commit() override {}
+  };
+  // Made once and kept to the end of the process: destroyed at exit they would lock after the
+  // lock checker's thread state is gone.
+  static engine::ConstraintSystem& system() {
+    static StandInSystem* standIn = new StandInSystem;
+    return *standIn;
+  }
+  static engine::PhysicsComponent& body() {
+    static engine::CollisionComponent* collision = new engine::CollisionComponent("StandIn");
+    static engine::PhysicsComponent* standIn = new engine::PhysicsComponent("StandIn", *collision);
+    return *standIn;
+  }
+};
 
 /// An object the stylus can touch: a collision component whose listener stands for it.
 struct PickedObject {

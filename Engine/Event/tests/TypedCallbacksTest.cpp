@@ -199,7 +199,7 @@ class TypedCallbacksTest : public ::testing::Test {
     return g_journal.take();
   }
 
-  Held<MotionConstraint> constraint = make<MotionConstraint>();
+  Held<MotionConstraint> constraint = make<orvane::testing::StandInConstraint>();
   Held<EventListener> listener;
   TestDispatcher dispatcher;
 };

@@ -1,0 +1,10 @@
+// StepCallbacks - hook base.
+#include "Engine/Collision/StepCallbacks.h"
+
+namespace orvane {
+namespace engine {
+
+StepCallbacks::~StepCallbacks() = default;
+
+}  // namespace engine
+}  // namespace orvane
