@@ -44,8 +44,10 @@ bool useWaveWriter() {
 }
 const bool waveWriter = useWaveWriter();
 
-/// RMS level in dB of one channel (1 left, 2 right) of the written file; -inf for silence.
-double rmsLevel(int channel) {
+/// Peak level in dB of one channel (1 left, 2 right) of the written file; -inf for silence. The peak of the
+/// steady tone does not depend on how much silence the device wrote before the source started, which
+/// varies with the machine's load; an average over the file would.
+double peakLevel(int channel) {
   const std::string command = "sox " + waveFile() + " -n remix " + std::to_string(channel) + " stats 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return NAN;
@@ -53,7 +55,7 @@ double rmsLevel(int channel) {
   double level = NAN;
   while (std::fgets(line, sizeof line, pipe)) {
     const std::string text(line);
-    if (text.rfind("RMS lev dB", 0) == 0) level = std::strtod(text.c_str() + 10, nullptr);
+    if (text.rfind("Pk lev dB", 0) == 0) level = std::strtod(text.c_str() + 9, nullptr);
   }
   pclose(pipe);
   return level;
@@ -117,7 +119,7 @@ class WaveOutput : public ::testing::Test {
     static_cast<OpenALSource*>(source)->deleteSource();
     sample->deleteBuffer();
     renderer->setActiveDevice(AudioRenderer::NO_DEVICE);  // completes the file
-    return {rmsLevel(1), rmsLevel(2)};
+    return {peakLevel(1), peakLevel(2)};
   }
   void placeSource(const Vector3& position) { sourceObject->setTransform(Transform(position)); }
 

@@ -29,6 +29,7 @@ using orvane::engine::ProcessorArmingCollection;
 using orvane::engine::ProcessorComponent;
 using orvane::engine::ProcessorManager;
 using orvane::engine::TimerCondition;
+using orvane::testing::awaitThreadCount;
 using orvane::testing::countThreads;
 using orvane::testing::enterWorld;
 using orvane::testing::Gate;
@@ -39,6 +40,7 @@ using orvane::testing::ProcessorManagerTestAccess;
 using orvane::testing::RecordingProcessorCallbacks;
 using orvane::testing::Ref;
 using orvane::testing::RunLog;
+using orvane::testing::settledThreadCount;
 using namespace std::chrono_literals;
 
 namespace {
@@ -52,13 +54,6 @@ Ref<ProcessorComponent> makeEventProcessor(ProcessorManager& manager, const std:
   condition->addEvent(event);
   processor->setArmingCondition(condition.get());
   return processor;
-}
-
-/// The threads of this process once the sanitizer's helper thread, started with the first
-/// thread, runs.
-int settledThreadCount() {
-  std::thread([] {}).join();
-  return countThreads();
 }
 
 /// Counts arrivals and lets them all go on once count have arrived.
@@ -86,23 +81,23 @@ TEST(ProcessorThread, StartsWithAHandshakeAndStopsAndJoinsOnShutdown) {
     ProcessorManager manager(false);
     manager.initialize(nullptr);
     EXPECT_TRUE(manager.isRunning());
-    EXPECT_EQ(countThreads(), threadsBefore + 1);
+    EXPECT_EQ(awaitThreadCount(threadsBefore + 1), threadsBefore + 1);
     manager.shutdown();
     EXPECT_FALSE(manager.isRunning());
-    EXPECT_EQ(countThreads(), threadsBefore);
+    EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore);
   }
   {
     ProcessorManager explicitManager(true);
     explicitManager.initialize(nullptr);
     EXPECT_TRUE(explicitManager.isRunning());
-    EXPECT_EQ(countThreads(), threadsBefore) << "explicit mode starts no thread";
+    EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore) << "explicit mode starts no thread";
     explicitManager.shutdown();
   }
   {
     ProcessorManager neverShutDown(false);
     neverShutDown.initialize(nullptr);
   }
-  EXPECT_EQ(countThreads(), threadsBefore) << "destruction stops a thread that shutdown did not";
+  EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore) << "destruction stops a thread that shutdown did not";
 }
 
 TEST(ProcessorThread, TimesComeFromTheInjectedClockAndAThreeMillisecondIterationSleepsFive) {
@@ -253,7 +248,7 @@ TEST(ProcessorThread, FourProcessorThreadsRunABatchTogetherAndTheDispatchWaitsFo
         EXPECT_EQ(head.thread, tail.thread);
       }
   }
-  EXPECT_EQ(countThreads(), threadsBefore + 5) << "the processor thread and its pool";
+  EXPECT_EQ(awaitThreadCount(threadsBefore + 5), threadsBefore + 5) << "the processor thread and its pool";
   manager.setRunning(true);
   for (auto& head : heads) leaveWorld(manager, head.get());
   manager.shutdown();

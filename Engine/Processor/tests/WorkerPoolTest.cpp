@@ -18,18 +18,13 @@
 #include "OVCommon/testing/LogCapture.h"
 
 using orvane::engine::WorkerPool;
+using orvane::testing::awaitThreadCount;
 using orvane::testing::countThreads;
 using orvane::testing::Gate;
 using orvane::testing::LogCapture;
+using orvane::testing::settledThreadCount;
 
 namespace {
-
-/// The threads of this process once the sanitizer's helper thread, started with the first
-/// thread, runs.
-int settledThreadCount() {
-  std::thread([] {}).join();
-  return countThreads();
-}
 
 /// Tasks that record when they start and wait until the test releases each one.
 class HeldTasks {
@@ -138,7 +133,7 @@ TEST(WorkerPool, DestructionRunsEveryQueuedTaskAndLeavesNoThreadBehind) {
   std::atomic<int> ran{0};
   {
     WorkerPool pool(4);
-    EXPECT_EQ(countThreads(), threadsBefore + 4);
+    EXPECT_EQ(awaitThreadCount(threadsBefore + 4), threadsBefore + 4);
     for (int i = 0; i < 40; ++i)
       pool.schedule([&ran] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -146,7 +141,7 @@ TEST(WorkerPool, DestructionRunsEveryQueuedTaskAndLeavesNoThreadBehind) {
       });
   }
   EXPECT_EQ(ran, 40);
-  EXPECT_EQ(countThreads(), threadsBefore);
+  EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore);
 }
 
 TEST(WorkerPool, AThrowingTaskCostsItsWorkerWhichIsReplacedAndJoined) {
@@ -164,7 +159,7 @@ TEST(WorkerPool, AThrowingTaskCostsItsWorkerWhichIsReplacedAndJoined) {
   }
   EXPECT_EQ(ran, 8);
   EXPECT_TRUE(log.contains("Worker pool: a task threw: task failure\n"));
-  EXPECT_EQ(countThreads(), threadsBefore) << "the workers that ended by an exception were joined too";
+  EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore) << "the workers that ended by an exception were joined too";
 }
 
 TEST(WorkerPool, ResizingEndsTheSurplusAndStartsWhatIsMissingAndEveryThreadIsJoined) {
@@ -181,5 +176,5 @@ TEST(WorkerPool, ResizingEndsTheSurplusAndStartsWhatIsMissingAndEveryThreadIsJoi
     pool.wait(0);
     EXPECT_EQ(ran, 12);
   }
-  EXPECT_EQ(countThreads(), threadsBefore);
+  EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore);
 }

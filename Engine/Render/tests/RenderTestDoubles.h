@@ -2,12 +2,16 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,6 +151,28 @@ inline int countThreads() {
   while (dirent* entry = readdir(tasks))
     if (entry->d_name[0] != '.') ++count;
   closedir(tasks);
+  return count;
+}
+
+/// The threads of this process once the sanitizer's helper thread, started with the first thread, runs,
+/// and the thread started to make sure of that has been reaped by the kernel.
+inline int settledThreadCount() {
+  std::atomic<long> tid{0};
+  std::thread([&tid] { tid = static_cast<long>(::syscall(SYS_gettid)); }).join();
+  const std::string entry = "/proc/self/task/" + std::to_string(tid.load());
+  for (int i = 0; i < 500 && ::access(entry.c_str(), F_OK) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return countThreads();
+}
+
+/// The threads of this process once it has expected of them, or after 5 s whatever it has: a joined
+/// thread stays listed until the kernel has reaped it, which on a loaded machine can lag the join.
+inline int awaitThreadCount(int expected) {
+  int count = countThreads();
+  for (int i = 0; i < 500 && count != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    count = countThreads();
+  }
   return count;
 }
 

@@ -29,7 +29,8 @@ using orvane::engine::RendererImpl;
 using orvane::engine::RenderManager;
 using orvane::engine::WorldManager;
 using orvane::engine::WorldObject;
-using orvane::testing::countThreads;
+using orvane::testing::awaitThreadCount;
+using orvane::testing::settledThreadCount;
 using orvane::testing::FunctionUpdater;
 using orvane::testing::installBackEnd;
 using orvane::testing::LogCapture;
@@ -279,7 +280,7 @@ TEST(RenderThreadLifecycle, TwoHundredThreadedRenderersUnderLoadLeaveNoThreadBeh
     auto warmUp = makeRenderWorld(Renderer::RENDER_IMPL_NULL, "WarmUp");
     RendererTestAccess::startThreaded(warmUp.get(), new RendererImpl);
   }
-  const int threadsBefore = countThreads();
+  const int threadsBefore = settledThreadCount();
   ASSERT_GT(threadsBefore, 0);
   Sequence sequence;
   std::atomic<int> jobs{0};
@@ -304,7 +305,7 @@ TEST(RenderThreadLifecycle, TwoHundredThreadedRenderersUnderLoadLeaveNoThreadBeh
     renderer.reset();
     waiter.join();
   }
-  EXPECT_EQ(countThreads(), threadsBefore);
+  EXPECT_EQ(awaitThreadCount(threadsBefore), threadsBefore);
   EXPECT_GT(jobs, 0);
 }
 
