@@ -1,6 +1,7 @@
 // RenderBox - a box shape: a unit cube scaled to its dimensions; the render thread.
 #include "Engine/Utility/RenderBox.h"
 
+#include "Engine/Collision/CollisionBox.h"
 #include "Engine/Render/RenderPass.h"
 #include "OVCommon/Vector2.h"
 
@@ -72,6 +73,8 @@ void RenderBox::setColor(const common::Vector4& color) {
   RenderShape::setColor(color);
   if (RenderPass* pass = getRenderPass()) pass->setDiffuseColor(color);
 }
+
+CollisionShape* RenderBox::createCollisionShape() const { return new CollisionBox(m_dimensions); }
 
 }  // namespace engine
 }  // namespace orvane

@@ -21,6 +21,11 @@ class RenderBox : public RenderShape {
   /// Diffuse only.
   void setColor(const common::Vector4& color) override;
 
+ protected:
+  // RenderShape
+  /// A CollisionBox of the stored size.
+  CollisionShape* createCollisionShape() const override;
+
  private:
   common::Vector3 m_dimensions;
 };

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Collision/CollisionCone.h"
 #include "Engine/Render/RenderPass.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Math.h"
@@ -67,6 +68,8 @@ void RenderCone::setColor(const common::Vector4& color) {
   RenderShape::setColor(color);
   if (RenderPass* pass = getRenderPass()) pass->setDiffuseColor(color);
 }
+
+CollisionShape* RenderCone::createCollisionShape() const { return new CollisionCone(m_height, m_radius); }
 
 }  // namespace engine
 }  // namespace orvane

@@ -26,6 +26,11 @@ class RenderCone : public RenderShape {
   /// Diffuse only.
   void setColor(const common::Vector4& color) override;
 
+ protected:
+  // RenderShape
+  /// A CollisionCone of the stored size.
+  CollisionShape* createCollisionShape() const override;
+
  private:
   common::Vector3 toWorld(const common::Vector3& point) const;
 

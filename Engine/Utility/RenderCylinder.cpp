@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Collision/CollisionCylinder.h"
 #include "Engine/Render/RenderPass.h"
 #include "OVCommon/Math.h"
 
@@ -56,6 +57,8 @@ void RenderCylinder::setColor(const common::Vector4& color) {
   RenderShape::setColor(color);
   if (RenderPass* pass = getRenderPass()) pass->setDiffuseColor(color);
 }
+
+CollisionShape* RenderCylinder::createCollisionShape() const { return new CollisionCylinder(m_height, m_radius); }
 
 }  // namespace engine
 }  // namespace orvane

@@ -21,6 +21,11 @@ class RenderCylinder : public RenderShape {
   /// Diffuse only.
   void setColor(const common::Vector4& color) override;
 
+ protected:
+  // RenderShape
+  /// A CollisionCylinder of the stored size.
+  CollisionShape* createCollisionShape() const override;
+
  private:
   float m_radius;
   float m_height;

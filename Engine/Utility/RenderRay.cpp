@@ -1,6 +1,7 @@
 // RenderRay - a straight line from the origin along -Z, scaled to its length; the render thread.
 #include "Engine/Utility/RenderRay.h"
 
+#include "Engine/Collision/CollisionRay.h"
 #include "Engine/Render/RenderPass.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Math.h"
@@ -56,6 +57,8 @@ void RenderRay::setPassColors(const common::Vector4& color) {
   pass->setAmbientColor(color);
   pass->setEmissiveColor(color);
 }
+
+CollisionShape* RenderRay::createCollisionShape() const { return new CollisionRay(1.0f); }
 
 }  // namespace engine
 }  // namespace orvane

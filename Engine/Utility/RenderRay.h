@@ -23,6 +23,11 @@ class RenderRay : public RenderShape {
   // RenderShape
   void setColor(const common::Vector4& color) override;
 
+ protected:
+  // RenderShape
+  /// A CollisionRay of length 1: the geometry object's scale makes it the ray's length.
+  CollisionShape* createCollisionShape() const override;
+
  private:
   void setPassColors(const common::Vector4& color);
 

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "Engine/Collision/CollisionComponent.h"
+#include "Engine/Collision/CollisionManager.h"
+#include "Engine/Collision/CollisionShape.h"
+#include "Engine/Physics/PhysicsComponent.h"
+#include "Engine/Physics/PhysicsManager.h"
 #include "Engine/Render/Appearance.h"
 #include "Engine/Render/GeometrySet.h"
 #include "Engine/Render/RenderComponent.h"
@@ -62,6 +67,72 @@ T* RenderShape::checked(T* made, const char* what, const std::string& name) cons
 }
 
 void RenderShape::setColor(const common::Vector4& color) { m_color = color; }
+
+void RenderShape::addDynamicsComponents(bool physics) {
+  if (m_collisionComponent) {
+    common::Log::write(common::Log::ENTRY_TYPE_WARNING,
+                       "RenderShape '%s' has its collision components already; the first ones are kept.\n",
+                       m_name.c_str());
+    return;
+  }
+  WorldObject* child = m_root->getNumChildren() > 0 ? m_root->getChild(0) : nullptr;
+  WorldManager* world = WorldManager::getDefaultWorldManager();
+  CollisionManager* collision = world ? world->getCollisionManager() : nullptr;
+  DynamicsSystem* system = collision ? collision->getDefaultDynamicsSystem() : nullptr;
+  const char* missing = !child       ? "child object to carry them"
+                        : !collision ? "collision manager"
+                        : !system    ? "default dynamics system"
+                                     : nullptr;
+  if (missing) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR,
+                       "RenderShape '%s' gets no collision or physics components: there is no %s.\n", m_name.c_str(),
+                       missing);
+    return;
+  }
+  const std::string name = subName(":Collision Component");
+  CollisionComponent* component = collision->createComponent(name.c_str(), *system);
+  if (!component) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "RenderShape '%s': the collision manager made no '%s'.\n",
+                       m_name.c_str(), name.c_str());
+    return;
+  }
+  component->setFilterInfo(CollisionComponent::FilterInfo::WORLD());
+  component->setMotionType(CollisionComponent::MOTION_TYPE_KINEMATIC);
+  if (!attachDynamicsComponent(*child, component)) return;
+  m_collisionComponent = component;
+  if (physics) addPhysicsComponent(*child);
+  if (CollisionShape* shape = createCollisionShape()) {
+    m_collisionComponent->setShape(*shape);
+    shape->removeReference();
+  }
+}
+
+void RenderShape::addPhysicsComponent(WorldObject& object) {
+  WorldManager* world = WorldManager::getDefaultWorldManager();
+  PhysicsManager* manager = world ? world->getPhysicsManager() : nullptr;
+  const std::string name = subName(":Physics Component");
+  PhysicsComponent* component = manager && m_collisionComponent->getCollidable()
+                                    ? manager->createComponent(name.c_str(), *m_collisionComponent)
+                                    : nullptr;
+  if (!component) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "RenderShape '%s' gets no physics component '%s'.\n",
+                       m_name.c_str(), name.c_str());
+    return;
+  }
+  if (attachDynamicsComponent(object, component)) m_physicsComponent = component;
+}
+
+bool RenderShape::attachDynamicsComponent(WorldObject& object, Component* component) {
+  object.addComponent(component);
+  const bool held = object.getComponent(component->getType()) == component;
+  if (!held) {
+    common::Log::write(common::Log::ENTRY_TYPE_ERROR, "RenderShape '%s': '%s' refused '%s'.\n", m_name.c_str(),
+                       object.getName(), component->getName().c_str());
+  }
+  // The object holds the component from here on, or it goes now.
+  component->removeReference();
+  return held;
+}
 
 void RenderShape::addTextureData(TextureData& data) {
   if (!m_renderPass) {

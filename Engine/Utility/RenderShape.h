@@ -13,6 +13,10 @@
 namespace orvane {
 namespace engine {
 
+class Component;
+class CollisionComponent;
+class CollisionShape;
+class PhysicsComponent;
 class RenderComponent;
 class RenderManager;
 class RenderPass;
@@ -51,9 +55,18 @@ class RenderShape : public common::ReferenceObject {
   RenderComponent* getRenderComponent() const { return m_renderComponent; }
   /// Null for the composite shapes (arrow, coordinate axes, grid).
   RenderPass* getRenderPass() const { return m_renderPass; }
+  /// Null before addDynamicsComponents; held by the world object that carries them, not by the shape.
+  CollisionComponent* getCollisionComponent() const { return m_collisionComponent; }
+  PhysicsComponent* getPhysicsComponent() const { return m_physicsComponent; }
 
   /// Stores the colour; the kinds push it to their render passes or parts.
   virtual void setColor(const common::Vector4& color);
+  /// Gives the root's first child a collision component <name>:Collision Component (filter WORLD,
+  /// motion type kinematic) in the default dynamics system with the kind's collision shape, and
+  /// with physics a physics component <name>:Physics Component. Whatever is missing (collision
+  /// manager, default dynamics system, physics manager, a component the object refuses) is logged
+  /// and left out. A second call keeps the first components.
+  virtual void addDynamicsComponents(bool physics);
   /// Lays the texture on the render pass in a two-dimensional texture state named like the data.
   /// A shape without a render pass logs a warning and ignores it.
   virtual void addTextureData(TextureData& data);
@@ -87,6 +100,8 @@ class RenderShape : public common::ReferenceObject {
   /// geometries in a set <name><setSuffix> on the render component; the render component on the
   /// geometry object and that object under the root. Drops the references to the geometries.
   void attachGeometries(const char* setSuffix, std::initializer_list<Geometry*> geometries);
+  /// The kind's collision shape with one reference for the caller, or null for none.
+  virtual CollisionShape* createCollisionShape() const { return nullptr; }
   /// Source alpha over one minus source alpha without depth writes, when the shape was built to blend.
   void applyBlendSettings();
 
@@ -94,6 +109,10 @@ class RenderShape : public common::ReferenceObject {
   /// Logs an error when made is null; returns made.
   template <class T>
   T* checked(T* made, const char* what, const std::string& name) const;
+  /// Adds component to object and drops the creation reference; false (logged) when the object
+  /// refused it, which then is gone.
+  bool attachDynamicsComponent(WorldObject& object, Component* component);
+  void addPhysicsComponent(WorldObject& object);
 
   std::string m_name;
   common::Vector4 m_color;
@@ -102,6 +121,8 @@ class RenderShape : public common::ReferenceObject {
   RenderManager* m_renderManager = nullptr;
   RenderPass* m_renderPass = nullptr;
   WorldObject* m_geometryObject = nullptr;
+  CollisionComponent* m_collisionComponent = nullptr;
+  PhysicsComponent* m_physicsComponent = nullptr;
   bool m_blend;
   Type m_type;
 };

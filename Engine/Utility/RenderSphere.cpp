@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Collision/CollisionSphere.h"
 #include "Engine/Render/RenderPass.h"
 #include "OVCommon/Math.h"
 
@@ -95,6 +96,8 @@ void RenderSphere::setColor(const common::Vector4& color) {
   RenderShape::setColor(color);
   if (RenderPass* pass = getRenderPass()) pass->setDiffuseColor(color);
 }
+
+CollisionShape* RenderSphere::createCollisionShape() const { return new CollisionSphere(m_radius); }
 
 }  // namespace engine
 }  // namespace orvane

@@ -22,6 +22,10 @@ class RenderSphere : public RenderShape {
   void setColor(const common::Vector4& color) override;
 
  protected:
+  // RenderShape
+  /// A CollisionSphere of the stored size.
+  CollisionShape* createCollisionShape() const override;
+
   /// u = atan2(x, z) / 2 pi in -0.5 ... 0.5, v from 0 at the top to 1 at the bottom.
   static common::Vector2 getUv(const common::Vector3& point);
   /// A corner on the seam (u = 0.5) of a triangle reaching into negative u takes u = -0.5, so the
