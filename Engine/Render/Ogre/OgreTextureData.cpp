@@ -205,6 +205,9 @@ void OgreTextureData::uploadLevel0() {
 }
 
 void OgreTextureData::writeTopLevelBuffer(const unsigned char* data, size_t size) {
+  // A manual texture has its surfaces from creation on but counts as loaded only once OGRE loads it,
+  // which would come later and without these bytes: it is marked loaded here.
+  if (!m_texture->isLoaded()) m_texture->load();
   if (!m_texture->isLoaded()) return;
   Ogre::HardwarePixelBufferSharedPtr buffer = m_texture->getBuffer(0, 0);
   size = std::min(size, buffer->getSizeInBytes());
