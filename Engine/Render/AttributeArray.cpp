@@ -65,6 +65,11 @@ void AttributeArray::write(unsigned int offset, unsigned int count, const float*
   m_changedFlags |= (1u << CHANGED_FLAG_NAME) | (1u << CHANGED_FLAG_DATA);
 }
 
+float* AttributeArray::getWritableData() {
+  m_changedFlags |= (1u << CHANGED_FLAG_NAME) | (1u << CHANGED_FLAG_DATA);
+  return m_data.get();
+}
+
 void AttributeArray::read(unsigned int offset, unsigned int count, float* values) const {
   if (fits(offset, count)) std::copy(m_data.get() + offset, m_data.get() + offset + count, values);
 }

@@ -60,6 +60,9 @@ class AttributeArray : public common::ReferenceObject {
   void get(unsigned int first, unsigned int count, float* values) const;
 
   const float* getData() const { return m_data.get(); }
+  /// All getNumFloats() floats for filling in place, without a staging copy; raises the changed
+  /// bits as set does.
+  float* getWritableData();
   /// The floats of the vertex element an array of this name and width gives: 0 for none;
   /// texture coordinates take 2, 3 or 4 by the component count.
   static unsigned int getElementWidth(AttributeName name, unsigned int numComponents);

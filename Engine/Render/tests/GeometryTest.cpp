@@ -109,6 +109,17 @@ TEST_F(GeometryTest, ElementWritesStartAtTheElementAndStopAtTheEnd) {
   EXPECT_EQ((std::vector<float>(out, out + 4)), (std::vector<float>{1, 2, 3, 4}));
 }
 
+TEST_F(GeometryTest, FillingInPlaceIsAWriteOfTheWholeArray) {
+  AttributeArray array(2, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
+  float* data = array.getWritableData();
+  EXPECT_EQ(data, array.getData()) << "the array's own floats, not a staging copy";
+  EXPECT_EQ(array.getChangedFlag(), 3u) << "flagged as set flags";
+  for (unsigned i = 0; i < array.getNumFloats(); ++i) data[i] = static_cast<float>(i);
+  Vector3 second;
+  array.get(1, second);
+  EXPECT_EQ(second, Vector3(3, 4, 5));
+}
+
 TEST_F(GeometryTest, AttributeNamesGiveVertexElementsOfTheirWidth) {
   struct Case {
     AttributeArray::AttributeName name;

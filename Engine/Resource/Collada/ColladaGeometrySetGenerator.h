@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/Geometry.h"
 
 namespace orvane {
 namespace engine {
 
-class AttributeArray;
 class ColladaWriter;
 class GeometrySet;
 
@@ -50,12 +50,14 @@ class ColladaGeometrySetGenerator {
   TextureSource findTextureSource(const COLLADAFW::MeshPrimitive& primitive) const;
   /// Why the primitive's indices cannot be read from the sources, or "" when they can.
   std::string checkIndices(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture) const;
-  AttributeArray* makePositions(const COLLADAFW::UIntValuesArray& indices);
-  AttributeArray* makeNormals(const COLLADAFW::UIntValuesArray& indices);
-  AttributeArray* makeTextureCoordinates(const TextureSource& texture);
-  /// The tangents of generateTangents, computed in scratch; false when none were written.
-  static bool generateTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
-                               const AttributeArray* textureCoordinates, std::vector<float>& scratch);
+  /// Gram-Schmidt tangents as generateTangents; false when none were written.
+  static bool computeTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
+                              const AttributeArray* textureCoordinates);
+  /// The tangents of the first count corners, checked to fit; true when a corner is left-handed.
+  static bool writeTangents(AttributeArray& tangents, const AttributeArray& positions, const AttributeArray& normals,
+                            const AttributeArray& textureCoordinates, unsigned int count);
+  /// An index buffer of count indices counting up from 0.
+  static void countUp(Geometry& geometry, unsigned int count);
 
   ColladaWriter* m_writer;
   const COLLADAFW::Mesh* m_mesh;
@@ -70,11 +72,15 @@ class ColladaGeometrySetGenerator {
   /// Gives every normal of the source unit length.
   static void normaliseSource(VertexSource& source);
 
+  /// Element i = the three source values from 3 x index i; null for no indices.
+  static AttributeArray* expandTriples(const COLLADAFW::UIntValuesArray& indices, const VertexSource& source,
+                                       AttributeArray::AttributeName name);
+  /// (u, 1 - v) per texture index; null for no indices.
+  AttributeArray* makeTextureCoordinates(const TextureSource& texture) const;
+
   VertexSource m_positions;
   VertexSource m_normals;
   VertexSource m_textureCoordinates;
-  /// One buffer for every array of the mesh, so that large meshes take fresh pages once.
-  std::vector<float> m_scratch;
 };
 
 }  // namespace engine
