@@ -29,12 +29,26 @@ void appendTo(VertexBuffer& buffer, T* array) {
   array->removeReference();
 }
 
+/// Unit length for any length above 0 (however small: sdir comes unnormalised), else as it is.
+Vector3 unitLength(const Vector3& vector) {
+  const float length = vector.length();
+  return length > 0.0f ? vector * (1.0f / length) : vector;
+}
+
+/// The smallest and the largest index of a list that is not empty, in one pass.
+std::pair<unsigned int, unsigned int> indexRange(const COLLADAFW::UIntValuesArray& indices) {
+  const unsigned int* index = indices.getData();
+  unsigned int smallest = index[0], largest = index[0];
+  for (size_t i = 1; i < indices.getCount(); ++i) {
+    smallest = std::min(smallest, index[i]);
+    largest = std::max(largest, index[i]);
+  }
+  return {smallest, largest};
+}
+
 /// The largest index of the list plus one; 0 for an empty list.
 size_t indexBound(const COLLADAFW::UIntValuesArray& indices) {
-  unsigned int largest = 0;
-  for (size_t i = 0; i < indices.getCount(); ++i)
-    if (indices[i] > largest) largest = indices[i];
-  return indices.getCount() ? static_cast<size_t>(largest) + 1 : 0;
+  return indices.getCount() ? static_cast<size_t>(indexRange(indices).second) + 1 : 0;
 }
 
 }  // namespace
@@ -139,9 +153,9 @@ std::string ColladaGeometrySetGenerator::checkIndices(const COLLADAFW::MeshPrimi
   if (indexBound(positions) * 3 > m_positions.size) return "a position index passes its source";
   if (indexBound(normals) * 3 > m_normals.size) return "a normal index passes its source";
   if (texture.indices && texture.indices->getCount()) {
-    for (size_t i = 0; i < texture.indices->getCount(); ++i)
-      if ((*texture.indices)[i] < texture.initialIndex) return "a texture-coordinate index passes its source";
-    const size_t last = texture.firstValue + (indexBound(*texture.indices) - 1 - texture.initialIndex) * texture.stride;
+    const std::pair<unsigned int, unsigned int> range = indexRange(*texture.indices);
+    if (range.first < texture.initialIndex) return "a texture-coordinate index passes its source";
+    const size_t last = texture.firstValue + (range.second - texture.initialIndex) * texture.stride;
     if (last + 2 > m_textureCoordinates.size) return "a texture-coordinate index passes its source";
   }
   if (normals.getCount() && normals.getCount() != positions.getCount())
@@ -171,16 +185,17 @@ Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPri
   }
   m_writer->setMaterialSymbol(geometry, primitive.getMaterial());
   AttributeArray* positions =
-      expandTriples(primitive.getPositionIndices(), m_positions, AttributeArray::ATTRIBUTE_NAME_POSITION);
+      makeArray(primitive.getPositionIndices().getCount(), 3, AttributeArray::ATTRIBUTE_NAME_POSITION);
   AttributeArray* normals =
-      expandTriples(primitive.getNormalIndices(), m_normals, AttributeArray::ATTRIBUTE_NAME_NORMAL);
-  AttributeArray* textureCoordinates = makeTextureCoordinates(texture);
+      makeArray(primitive.getNormalIndices().getCount(), 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
+  AttributeArray* textureCoordinates = makeArray(texture.indices ? texture.indices->getCount() : 0, 2,
+                                                 AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
   AttributeArray* tangents = nullptr;
   if (textureCoordinates) {
+    textureCoordinates->setNameString(m_mesh->getUVCoords().getName(0).c_str());
     tangents = new AttributeArray(textureCoordinates->getNumElements(), 3, AttributeArray::ATTRIBUTE_NAME_TANGENT);
-    if (!computeTangents(tangents, positions, normals, textureCoordinates))
-      std::fill_n(tangents->getWritableData(), tangents->getNumFloats(), 0.0f);
   }
+  fillArrays(primitive, texture, positions, normals, textureCoordinates, tangents);
   geometry->beginVertexBufferUpdate();
   appendTo(*buffer, positions);
   appendTo(*buffer, normals);
@@ -192,37 +207,54 @@ Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPri
   return geometry;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::expandTriples(const COLLADAFW::UIntValuesArray& indices,
-                                                           const VertexSource& source,
-                                                           AttributeArray::AttributeName name) {
-  if (indices.getCount() == 0) return nullptr;
-  const auto count = static_cast<unsigned int>(indices.getCount());
-  auto* array = new AttributeArray(count, 3, name);
-  float* out = array->getWritableData();
+AttributeArray* ColladaGeometrySetGenerator::makeArray(size_t count, unsigned int components,
+                                                       AttributeArray::AttributeName name) {
+  return count ? new AttributeArray(static_cast<unsigned int>(count), components, name) : nullptr;
+}
+
+void ColladaGeometrySetGenerator::fillArrays(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture,
+                                             AttributeArray* positions, AttributeArray* normals,
+                                             AttributeArray* textureCoordinates, AttributeArray* tangents) const {
+  const bool withTangents = tangents && canGenerateTangents(tangents, positions, normals, textureCoordinates);
+  // Every list that is not empty is as long as the position indices (checkIndices). In blocks of
+  // whole triangles, so that a block's corners are still in cache when its tangents read them.
+  const size_t count = primitive.getPositionIndices().getCount();
+  const size_t BLOCK = 3 * 1024;
+  bool leftHanded = false;
+  for (size_t first = 0; first < count; first += BLOCK) {
+    const size_t end = std::min(count, first + BLOCK);
+    if (positions) expandTriples(primitive.getPositionIndices(), m_positions, *positions, first, end);
+    if (normals) expandTriples(primitive.getNormalIndices(), m_normals, *normals, first, end);
+    if (textureCoordinates) expandTextureCoordinates(texture, *textureCoordinates, first, end);
+    if (withTangents)
+      leftHanded = writeTangents(*tangents, *positions, *normals, *textureCoordinates, first, end) || leftHanded;
+  }
+  if (tangents && !withTangents) std::fill_n(tangents->getWritableData(), tangents->getNumFloats(), 0.0f);
+  if (leftHanded) warnLeftHanded(*textureCoordinates);
+}
+
+void ColladaGeometrySetGenerator::expandTriples(const COLLADAFW::UIntValuesArray& indices, const VertexSource& source,
+                                                AttributeArray& array, size_t first, size_t end) {
+  float* out = array.getWritableData() + first * 3;
   const unsigned int* index = indices.getData();
-  for (unsigned int i = 0; i < count; ++i, out += 3) {
+  for (size_t i = first; i < end; ++i, out += 3) {
     const float* value = source.values + static_cast<size_t>(index[i]) * 3;
     out[0] = value[0];
     out[1] = value[1];
     out[2] = value[2];
   }
-  return array;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const TextureSource& texture) const {
-  if (!texture.indices || texture.indices->getCount() == 0) return nullptr;
-  const auto count = static_cast<unsigned int>(texture.indices->getCount());
-  auto* array = new AttributeArray(count, 2, AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
-  array->setNameString(m_mesh->getUVCoords().getName(0).c_str());
-  float* out = array->getWritableData();
+void ColladaGeometrySetGenerator::expandTextureCoordinates(const TextureSource& texture, AttributeArray& array,
+                                                           size_t first, size_t end) const {
+  float* out = array.getWritableData() + first * 2;
   const unsigned int* index = texture.indices->getData();
-  const float* first = m_textureCoordinates.values + texture.firstValue;
-  for (unsigned int i = 0; i < count; ++i, out += 2) {
-    const float* value = first + (index[i] - texture.initialIndex) * texture.stride;
+  const float* values = m_textureCoordinates.values + texture.firstValue;
+  for (size_t i = first; i < end; ++i, out += 2) {
+    const float* value = values + (index[i] - texture.initialIndex) * texture.stride;
     out[0] = value[0];
     out[1] = 1.0f - value[1];
   }
-  return array;
 }
 
 void ColladaGeometrySetGenerator::countUp(Geometry& geometry, unsigned int count) {
@@ -246,6 +278,24 @@ void ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, con
 bool ColladaGeometrySetGenerator::computeTangents(AttributeArray* tangents, const AttributeArray* positions,
                                                   const AttributeArray* normals,
                                                   const AttributeArray* textureCoordinates) {
+  if (!canGenerateTangents(tangents, positions, normals, textureCoordinates)) return false;
+  const unsigned int count = positions->getNumElements();
+  const bool leftHanded = writeTangents(*tangents, *positions, *normals, *textureCoordinates, 0, count);
+  // Elements past the triangles read zero, as after a failed generation.
+  float* out = tangents->getWritableData();
+  std::fill(out + static_cast<size_t>(count) * tangents->getNumComponents(), out + tangents->getNumFloats(), 0.0f);
+  if (tangents->getNumComponents() == 3 && leftHanded) warnLeftHanded(*textureCoordinates);
+  return true;
+}
+
+void ColladaGeometrySetGenerator::warnLeftHanded(const AttributeArray& textureCoordinates) {
+  common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Left-handed tangent space found in attribute array: %s.",
+                     textureCoordinates.getNameString().c_str());
+}
+
+bool ColladaGeometrySetGenerator::canGenerateTangents(const AttributeArray* tangents, const AttributeArray* positions,
+                                                      const AttributeArray* normals,
+                                                      const AttributeArray* textureCoordinates) {
   if (!tangents || !textureCoordinates) return false;
   if (positions && positions->getNumElements() % 3 != 0) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR,
@@ -269,22 +319,15 @@ bool ColladaGeometrySetGenerator::computeTangents(AttributeArray* tangents, cons
   }
   if (!positions || !normals) return false;
   const unsigned int count = positions->getNumElements();
-  if (normals->getNumElements() < count || textureCoordinates->getNumElements() < count ||
-      tangents->getNumElements() < count || normals->getNumComponents() < 3 ||
-      textureCoordinates->getNumComponents() < 2 || positions->getNumComponents() < 3)
-    return false;
-  const bool leftHanded = writeTangents(*tangents, *positions, *normals, *textureCoordinates, count);
-  if (components == 3 && leftHanded)
-    common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Left-handed tangent space found in attribute array: %s.",
-                       textureCoordinates->getNameString().c_str());
-  return true;
+  return normals->getNumElements() >= count && textureCoordinates->getNumElements() >= count &&
+         tangents->getNumElements() >= count && normals->getNumComponents() >= 3 &&
+         textureCoordinates->getNumComponents() >= 2 && positions->getNumComponents() >= 3;
 }
 
 bool ColladaGeometrySetGenerator::writeTangents(AttributeArray& tangents, const AttributeArray& positions,
                                                 const AttributeArray& normals, const AttributeArray& textureCoordinates,
-                                                unsigned int count) {
-  // Straight on the arrays' floats, in one pass over the triangles: this runs for every corner of
-  // every loaded mesh.
+                                                size_t first, size_t end) {
+  // Straight on the arrays' floats: this runs for every corner of every loaded mesh.
   const unsigned int ps = positions.getNumComponents(), ns = normals.getNumComponents();
   const unsigned int cs = textureCoordinates.getNumComponents(), ts = tangents.getNumComponents();
   const float* p = positions.getData();
@@ -292,37 +335,41 @@ bool ColladaGeometrySetGenerator::writeTangents(AttributeArray& tangents, const 
   const float* c = textureCoordinates.getData();
   float* out = tangents.getWritableData();
   bool leftHanded = false;
-  for (unsigned int t = 0; t + 2 < count; t += 3) {
-    const float* p0 = p + static_cast<size_t>(t) * ps;
+  for (size_t t = first; t + 2 < end; t += 3) {
+    const float* p0 = p + t * ps;
     const float* p1 = p0 + ps;
     const float* p2 = p1 + ps;
-    const float* c0 = c + static_cast<size_t>(t) * cs;
+    const float* c0 = c + t * cs;
     const float* c1 = c0 + cs;
     const float* c2 = c1 + cs;
     const Vector3 e1(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]);
     const Vector3 e2(p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]);
     const float s1 = c1[0] - c0[0], t1 = c1[1] - c0[1];
     const float s2 = c2[0] - c0[0], t2 = c2[1] - c0[1];
-    Vector3 sdir = e1 * t2 - e2 * t1;
-    sdir.normalise();
-    // Left at its length: the handedness test takes its sign only.
+    // Both left at their length: Gram-Schmidt ends in a normalisation, which takes any positive
+    // scale of sdir out again, and the handedness test takes a sign only.
+    const Vector3 sdir = e1 * t2 - e2 * t1;
     const Vector3 tdir = e2 * s1 - e1 * s2;
-    for (unsigned int i = t; i < t + 3; ++i) {
-      const float* corner = n + static_cast<size_t>(i) * ns;
-      const Vector3 normal(corner[0], corner[1], corner[2]);
-      Vector3 tangent = sdir - normal * normal.dotProduct(sdir);
-      tangent.normalise();
-      const bool rightHanded = tdir.dotProduct(sdir.crossProduct(normal)) > 0.0f;
-      leftHanded = leftHanded || !rightHanded;
-      float* element = out + static_cast<size_t>(i) * ts;
+    // tdir . (sdir x normal) as normal . (tdir x sdir): one cross product per triangle.
+    const Vector3 handedness = tdir.crossProduct(sdir);
+    Vector3 normal, tangent;
+    bool rightHanded = true;
+    for (size_t i = t; i < t + 3; ++i) {
+      const float* corner = n + i * ns;
+      // A corner with the previous corner's normal has its tangent too (flat-shaded faces).
+      if (i == t || corner[0] != normal.x || corner[1] != normal.y || corner[2] != normal.z) {
+        normal = Vector3(corner[0], corner[1], corner[2]);
+        tangent = unitLength(sdir - normal * normal.dotProduct(sdir));
+        rightHanded = normal.dotProduct(handedness) > 0.0f;
+        leftHanded = leftHanded || !rightHanded;
+      }
+      float* element = out + i * ts;
       element[0] = tangent.x;
       element[1] = tangent.y;
       element[2] = tangent.z;
       if (ts == 4) element[3] = rightHanded ? 1.0f : -1.0f;
     }
   }
-  // Elements past the triangles read zero, as after a failed generation.
-  std::fill(out + static_cast<size_t>(count) * ts, out + tangents.getNumFloats(), 0.0f);
   return leftHanded;
 }
 

@@ -53,9 +53,14 @@ class ColladaGeometrySetGenerator {
   /// Gram-Schmidt tangents as generateTangents; false when none were written.
   static bool computeTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
                               const AttributeArray* textureCoordinates);
-  /// The tangents of the first count corners, checked to fit; true when a corner is left-handed.
+  /// The checks of generateTangents, each failure logged.
+  static bool canGenerateTangents(const AttributeArray* tangents, const AttributeArray* positions,
+                                  const AttributeArray* normals, const AttributeArray* textureCoordinates);
+  /// The tangents of the triangles of corners first to end, checked to fit; true when a corner is
+  /// left-handed.
   static bool writeTangents(AttributeArray& tangents, const AttributeArray& positions, const AttributeArray& normals,
-                            const AttributeArray& textureCoordinates, unsigned int count);
+                            const AttributeArray& textureCoordinates, size_t first, size_t end);
+  static void warnLeftHanded(const AttributeArray& textureCoordinates);
   /// An index buffer of count indices counting up from 0.
   static void countUp(Geometry& geometry, unsigned int count);
 
@@ -72,11 +77,17 @@ class ColladaGeometrySetGenerator {
   /// Gives every normal of the source unit length.
   static void normaliseSource(VertexSource& source);
 
-  /// Element i = the three source values from 3 x index i; null for no indices.
-  static AttributeArray* expandTriples(const COLLADAFW::UIntValuesArray& indices, const VertexSource& source,
-                                       AttributeArray::AttributeName name);
-  /// (u, 1 - v) per texture index; null for no indices.
-  AttributeArray* makeTextureCoordinates(const TextureSource& texture) const;
+  /// An array of count elements; null for none.
+  static AttributeArray* makeArray(size_t count, unsigned int components, AttributeArray::AttributeName name);
+  /// Expands the primitive's indices into the arrays made for them, with tangents when they can be
+  /// generated and zero ones otherwise.
+  void fillArrays(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture, AttributeArray* positions,
+                  AttributeArray* normals, AttributeArray* textureCoordinates, AttributeArray* tangents) const;
+  /// Elements first to end: the three source values from 3 x index i.
+  static void expandTriples(const COLLADAFW::UIntValuesArray& indices, const VertexSource& source,
+                            AttributeArray& array, size_t first, size_t end);
+  /// Elements first to end: (u, 1 - v) per texture index.
+  void expandTextureCoordinates(const TextureSource& texture, AttributeArray& array, size_t first, size_t end) const;
 
   VertexSource m_positions;
   VertexSource m_normals;
