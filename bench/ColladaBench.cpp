@@ -1,11 +1,14 @@
 // ColladaBench - loading a generated COLLADA document of about 100,000 triangles through the engine's COLLADA
 // loader in an explicit-mode world against OpenCOLLADA parsing it into a writer that keeps nothing; main thread.
+// BM_LoadAgainstParse gives the two in alternating rounds of one run and the ratio of their medians.
 #include <COLLADAFWIWriter.h>
 #include <COLLADAFWRoot.h>
 #include <COLLADASaxFWLLoader.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -93,34 +96,90 @@ const std::string& documentPath() {
   return path;
 }
 
+/// OpenCOLLADA's parse of the document into the empty writer; false when it cannot read it.
+bool parse(const std::string& path) {
+  EmptyWriter writer;
+  COLLADASaxFWL::Loader loader;
+  COLLADAFW::Root root(&loader, &writer);
+  return root.loadDocument(path);
+}
+
+/// One load and unload through the engine's loader; false when it cannot read the document.
+bool loadAndUnload(ContentLoader& loader, const std::string& path) {
+  Content* content = loader.load("Ground", path.c_str());
+  if (!content) return false;
+  loader.unload(content);
+  return true;
+}
+
+/// An explicit-mode world without renderer output or sound, its log closed: the loader logs every load.
+std::unique_ptr<WorldManager> makeWorld() {
+  orvane::common::Log::close();
+  return std::make_unique<WorldManager>("ColladaBench", Renderer::RENDER_IMPL_NULL, false,
+                                        AudioManager::IMPLEMENTATION_NONE);
+}
+
+ContentLoader& colladaLoader(WorldManager& world) {
+  return *world.getContentManager()->getContentLoader(ContentManager::LOADER_ID_COLLADA);
+}
+
 void BM_OpenColladaParse(benchmark::State& state) {
   const std::string& path = documentPath();
-  for (auto _ : state) {
-    EmptyWriter writer;
-    COLLADASaxFWL::Loader loader;
-    COLLADAFW::Root root(&loader, &writer);
-    if (!root.loadDocument(path)) state.SkipWithError("OpenCOLLADA could not read the document");
-  }
+  for (auto _ : state)
+    if (!parse(path)) state.SkipWithError("OpenCOLLADA could not read the document");
   state.counters["triangles"] = 2.0 * SIDE * SIDE;
 }
 BENCHMARK(BM_OpenColladaParse)->Unit(benchmark::kMillisecond);
 
 void BM_ColladaLoaderLoad(benchmark::State& state) {
   const std::string& path = documentPath();
-  // The loader logs every load; the log goes nowhere here.
-  orvane::common::Log::close();
-  WorldManager world("ColladaBench", Renderer::RENDER_IMPL_NULL, false, AudioManager::IMPLEMENTATION_NONE);
-  ContentLoader* loader = world.getContentManager()->getContentLoader(ContentManager::LOADER_ID_COLLADA);
-  for (auto _ : state) {
-    Content* content = loader->load("Ground", path.c_str());
-    if (!content) {
+  std::unique_ptr<WorldManager> world = makeWorld();
+  ContentLoader& loader = colladaLoader(*world);
+  for (auto _ : state)
+    if (!loadAndUnload(loader, path)) {
       state.SkipWithError("the loader could not read the document");
       break;
     }
-    loader->unload(content);
-  }
   state.counters["triangles"] = 2.0 * SIDE * SIDE;
 }
 BENCHMARK(BM_ColladaLoaderLoad)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+/// Parse and load in turns within each round (the order alternating), so that both see the same
+/// machine load; the time is the load's, the counters the medians and their ratio. Two untimed rounds
+/// warm up the file cache, the allocator and the world.
+void BM_LoadAgainstParse(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& path = documentPath();
+  std::unique_ptr<WorldManager> world = makeWorld();
+  ContentLoader& loader = colladaLoader(*world);
+  for (int i = 0; i < 2; ++i)
+    if (!parse(path) || !loadAndUnload(loader, path)) {
+      state.SkipWithError("the document could not be read");
+      return;
+    }
+  std::vector<double> parses, loads;
+  auto timed = [](auto work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    const bool parseFirst = parses.size() % 2 == 0;
+    if (parseFirst) parses.push_back(timed([&] { parse(path); }));
+    loads.push_back(timed([&] { loadAndUnload(loader, path); }));
+    if (!parseFirst) parses.push_back(timed([&] { parse(path); }));
+    state.SetIterationTime(loads.back());
+  }
+  state.counters["parse_ms"] = median(parses) * 1e3;
+  state.counters["load_ms"] = median(loads) * 1e3;
+  state.counters["load_over_parse"] = median(loads) / median(parses);
+}
+BENCHMARK(BM_LoadAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
 
 }  // namespace

@@ -2,12 +2,66 @@
 #include "Engine/Render/AttributeArray.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace orvane {
 namespace engine {
 
+namespace {
+
+/// Blocks below this go straight back to the allocator, which serves them without fresh pages.
+const size_t SMALLEST_KEPT = 16 * 1024;
+/// Floats kept in all: a document's arrays, so that loading after an unload reuses warm pages
+/// rather than faulting in megabytes of fresh ones.
+const size_t MOST_KEPT = 16 * 1024 * 1024;
+
+struct KeptBlocks {
+  std::mutex lock;
+  std::vector<std::pair<size_t, float*>> blocks;
+  size_t floats = 0;
+};
+
+/// Never destroyed: arrays may go after static destruction has begun.
+KeptBlocks& keptBlocks() {
+  static KeptBlocks* const kept = new KeptBlocks;
+  return *kept;
+}
+
+}  // namespace
+
+float* AttributeArray::allocate(size_t count) {
+  // Lock: kept blocks' lock.
+  if (count >= SMALLEST_KEPT) {
+    KeptBlocks& kept = keptBlocks();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    for (auto block = kept.blocks.begin(); block != kept.blocks.end(); ++block)
+      if (block->first == count) {
+        float* data = block->second;
+        kept.floats -= count;
+        kept.blocks.erase(block);
+        return data;
+      }
+  }
+  return new float[count];
+}
+
+void AttributeArray::release(float* data, size_t count) {
+  // Lock: kept blocks' lock.
+  if (data && count >= SMALLEST_KEPT) {
+    KeptBlocks& kept = keptBlocks();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.floats + count <= MOST_KEPT) {
+      kept.blocks.emplace_back(count, data);
+      kept.floats += count;
+      return;
+    }
+  }
+  delete[] data;
+}
+
 AttributeArray::AttributeArray(unsigned int numElements, unsigned int numComponents, AttributeName name)
-    : m_data(new float[static_cast<size_t>(numElements) * numComponents]),
+    : m_data(allocate(static_cast<size_t>(numElements) * numComponents)),
       m_numElements(numElements),
       m_numComponents(numComponents),
       m_numFloats(numElements * numComponents),
@@ -15,20 +69,22 @@ AttributeArray::AttributeArray(unsigned int numElements, unsigned int numCompone
 
 AttributeArray::AttributeArray(const AttributeArray& other)
     : common::ReferenceObject(),
-      m_data(new float[other.m_numFloats]),
+      m_data(allocate(other.m_numFloats)),
       m_numElements(other.m_numElements),
       m_numComponents(other.m_numComponents),
       m_numFloats(other.m_numFloats),
       m_name(other.m_name),
       m_nameString(other.m_nameString),
       m_changedFlags(other.m_changedFlags) {
-  std::copy(other.m_data.get(), other.m_data.get() + m_numFloats, m_data.get());
+  std::copy(other.m_data, other.m_data + m_numFloats, m_data);
 }
 
 AttributeArray& AttributeArray::operator=(const AttributeArray& other) {
   if (this == &other) return *this;
-  m_data.reset(new float[other.m_numFloats]);
-  std::copy(other.m_data.get(), other.m_data.get() + other.m_numFloats, m_data.get());
+  float* data = allocate(other.m_numFloats);
+  std::copy(other.m_data, other.m_data + other.m_numFloats, data);
+  release(m_data, m_numFloats);
+  m_data = data;
   m_numElements = other.m_numElements;
   m_numComponents = other.m_numComponents;
   m_numFloats = other.m_numFloats;
@@ -38,7 +94,7 @@ AttributeArray& AttributeArray::operator=(const AttributeArray& other) {
   return *this;
 }
 
-AttributeArray::~AttributeArray() = default;
+AttributeArray::~AttributeArray() { release(m_data, m_numFloats); }
 
 unsigned int AttributeArray::getElementWidth(AttributeName name, unsigned int numComponents) {
   static const unsigned int WIDTHS[NUM_ATTRIBUTE_NAMES] = {0, 3, 1, 3, 4, 4, 0, 3, 3};
@@ -61,12 +117,17 @@ bool AttributeArray::fits(unsigned int offset, unsigned int count) const {
 }
 
 void AttributeArray::write(unsigned int offset, unsigned int count, const float* values) {
-  if (fits(offset, count)) std::copy(values, values + count, m_data.get() + offset);
+  if (fits(offset, count)) std::copy(values, values + count, m_data + offset);
   m_changedFlags |= (1u << CHANGED_FLAG_NAME) | (1u << CHANGED_FLAG_DATA);
 }
 
+float* AttributeArray::getWritableData() {
+  m_changedFlags |= (1u << CHANGED_FLAG_NAME) | (1u << CHANGED_FLAG_DATA);
+  return m_data;
+}
+
 void AttributeArray::read(unsigned int offset, unsigned int count, float* values) const {
-  if (fits(offset, count)) std::copy(m_data.get() + offset, m_data.get() + offset + count, values);
+  if (fits(offset, count)) std::copy(m_data + offset, m_data + offset + count, values);
 }
 
 void AttributeArray::set(unsigned int index, const common::Vector2& value) {

@@ -1,7 +1,7 @@
 // AttributeArray - one vertex attribute as a block of floats; written by loaders inside the geometry's update bracket.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <string>
 
 #include "OVCommon/ReferenceObject.h"
@@ -59,7 +59,10 @@ class AttributeArray : public common::ReferenceObject {
   void set(unsigned int first, unsigned int count, const float* values);
   void get(unsigned int first, unsigned int count, float* values) const;
 
-  const float* getData() const { return m_data.get(); }
+  const float* getData() const { return m_data; }
+  /// All getNumFloats() floats for filling in place, without a staging copy; raises the changed
+  /// bits as set does.
+  float* getWritableData();
   /// The floats of the vertex element an array of this name and width gives: 0 for none;
   /// texture coordinates take 2, 3 or 4 by the component count.
   static unsigned int getElementWidth(AttributeName name, unsigned int numComponents);
@@ -72,7 +75,12 @@ class AttributeArray : public common::ReferenceObject {
   void read(unsigned int offset, unsigned int count, float* values) const;
   bool fits(unsigned int offset, unsigned int count) const;
 
-  std::unique_ptr<float[]> m_data;
+  /// Floats for count values: a block another array of that size gave back, else a new one.
+  static float* allocate(size_t count);
+  /// Keeps a large block for the next array of its size, up to a bound, and frees the rest.
+  static void release(float* data, size_t count);
+
+  float* m_data;
   unsigned int m_numElements;
   unsigned int m_numComponents;
   unsigned int m_numFloats;

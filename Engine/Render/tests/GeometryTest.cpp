@@ -2,9 +2,11 @@
 // back end that draws nothing: tables, checks, bounds, bits and dumps; test thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/Geometry.h"
@@ -107,6 +109,43 @@ TEST_F(GeometryTest, ElementWritesStartAtTheElementAndStopAtTheEnd) {
   float out[4] = {};
   array.get(1, 2, out);
   EXPECT_EQ((std::vector<float>(out, out + 4)), (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST_F(GeometryTest, FillingInPlaceIsAWriteOfTheWholeArray) {
+  AttributeArray array(2, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
+  float* data = array.getWritableData();
+  EXPECT_EQ(data, array.getData()) << "the array's own floats, not a staging copy";
+  EXPECT_EQ(array.getChangedFlag(), 3u) << "flagged as set flags";
+  for (unsigned i = 0; i < array.getNumFloats(); ++i) data[i] = static_cast<float>(i);
+  Vector3 second;
+  array.get(1, second);
+  EXPECT_EQ(second, Vector3(3, 4, 5));
+}
+
+TEST_F(GeometryTest, LargeArraysMadeAndDroppedOnManyThreadsKeepTheirOwnFloats) {
+  // Large enough that dropped arrays hand their storage on to the next of their size.
+  const unsigned ELEMENTS[] = {20000, 30000};
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round) {
+        std::vector<std::unique_ptr<AttributeArray>> arrays;
+        for (unsigned elements : ELEMENTS) {
+          arrays.push_back(std::make_unique<AttributeArray>(elements, 3, AttributeArray::ATTRIBUTE_NAME_POSITION));
+          std::fill_n(arrays.back()->getWritableData(), arrays.back()->getNumFloats(), float(t * 100 + round));
+        }
+        std::this_thread::yield();
+        for (const auto& array : arrays)
+          for (unsigned i = 0; i < array->getNumFloats(); i += 997)
+            if (array->getData()[i] != float(t * 100 + round)) ++mismatches[t];
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0)) << "no two live arrays share storage";
+  AttributeArray copy(*std::make_unique<AttributeArray>(20000, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL));
+  copy = AttributeArray(30000, 2, AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
+  EXPECT_EQ(copy.getNumFloats(), 60000u);
 }
 
 TEST_F(GeometryTest, AttributeNamesGiveVertexElementsOfTheirWidth) {

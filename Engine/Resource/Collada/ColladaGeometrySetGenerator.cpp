@@ -1,7 +1,8 @@
 // ColladaGeometrySetGenerator - COLLADA mesh primitives into engine geometry; the thread of one load.
 #include "Engine/Resource/Collada/ColladaGeometrySetGenerator.h"
 
-#include <cmath>
+#include <algorithm>
+#include <numeric>
 
 #include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/GeometrySet.h"
@@ -20,18 +21,6 @@ namespace {
 
 using common::Vector3;
 
-/// Unit length, or the vector as it is when it has none.
-Vector3 normalised(const Vector3& vector) {
-  const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
-  return length > 0.0f ? Vector3(vector.x / length, vector.y / length, vector.z / length) : vector;
-}
-
-Vector3 cross(const Vector3& a, const Vector3& b) {
-  return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 /// Releases the creating reference once the holder has taken its own.
 template <class T>
 void appendTo(VertexBuffer& buffer, T* array) {
@@ -40,12 +29,26 @@ void appendTo(VertexBuffer& buffer, T* array) {
   array->removeReference();
 }
 
+/// Unit length for any length above 0 (however small: sdir comes unnormalised), else as it is.
+Vector3 unitLength(const Vector3& vector) {
+  const float length = vector.length();
+  return length > 0.0f ? vector * (1.0f / length) : vector;
+}
+
+/// The smallest and the largest index of a list that is not empty, in one pass.
+std::pair<unsigned int, unsigned int> indexRange(const COLLADAFW::UIntValuesArray& indices) {
+  const unsigned int* index = indices.getData();
+  unsigned int smallest = index[0], largest = index[0];
+  for (size_t i = 1; i < indices.getCount(); ++i) {
+    smallest = std::min(smallest, index[i]);
+    largest = std::max(largest, index[i]);
+  }
+  return {smallest, largest};
+}
+
 /// The largest index of the list plus one; 0 for an empty list.
 size_t indexBound(const COLLADAFW::UIntValuesArray& indices) {
-  unsigned int largest = 0;
-  for (size_t i = 0; i < indices.getCount(); ++i)
-    if (indices[i] > largest) largest = indices[i];
-  return indices.getCount() ? static_cast<size_t>(largest) + 1 : 0;
+  return indices.getCount() ? static_cast<size_t>(indexRange(indices).second) + 1 : 0;
 }
 
 }  // namespace
@@ -97,7 +100,8 @@ void ColladaGeometrySetGenerator::normaliseSource(VertexSource& source) {
   // Once per source normal rather than once per corner: corners share their source's normals.
   if (source.converted.empty()) source.converted.assign(source.values, source.values + source.size);
   for (size_t i = 0; i + 2 < source.converted.size(); i += 3) {
-    const Vector3 normal = normalised(Vector3(source.converted[i], source.converted[i + 1], source.converted[i + 2]));
+    Vector3 normal(source.converted[i], source.converted[i + 1], source.converted[i + 2]);
+    normal.normalise();
     source.converted[i] = normal.x;
     source.converted[i + 1] = normal.y;
     source.converted[i + 2] = normal.z;
@@ -149,9 +153,9 @@ std::string ColladaGeometrySetGenerator::checkIndices(const COLLADAFW::MeshPrimi
   if (indexBound(positions) * 3 > m_positions.size) return "a position index passes its source";
   if (indexBound(normals) * 3 > m_normals.size) return "a normal index passes its source";
   if (texture.indices && texture.indices->getCount()) {
-    for (size_t i = 0; i < texture.indices->getCount(); ++i)
-      if ((*texture.indices)[i] < texture.initialIndex) return "a texture-coordinate index passes its source";
-    const size_t last = texture.firstValue + (indexBound(*texture.indices) - 1 - texture.initialIndex) * texture.stride;
+    const std::pair<unsigned int, unsigned int> range = indexRange(*texture.indices);
+    if (range.first < texture.initialIndex) return "a texture-coordinate index passes its source";
+    const size_t last = texture.firstValue + (range.second - texture.initialIndex) * texture.stride;
     if (last + 2 > m_textureCoordinates.size) return "a texture-coordinate index passes its source";
   }
   if (normals.getCount() && normals.getCount() != positions.getCount())
@@ -180,17 +184,18 @@ Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPri
     return nullptr;
   }
   m_writer->setMaterialSymbol(geometry, primitive.getMaterial());
-  AttributeArray* positions = makePositions(primitive.getPositionIndices());
-  AttributeArray* normals = makeNormals(primitive.getNormalIndices());
-  AttributeArray* textureCoordinates = makeTextureCoordinates(texture);
+  AttributeArray* positions =
+      makeArray(primitive.getPositionIndices().getCount(), 3, AttributeArray::ATTRIBUTE_NAME_POSITION);
+  AttributeArray* normals =
+      makeArray(primitive.getNormalIndices().getCount(), 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
+  AttributeArray* textureCoordinates = makeArray(texture.indices ? texture.indices->getCount() : 0, 2,
+                                                 AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
   AttributeArray* tangents = nullptr;
   if (textureCoordinates) {
+    textureCoordinates->setNameString(m_mesh->getUVCoords().getName(0).c_str());
     tangents = new AttributeArray(textureCoordinates->getNumElements(), 3, AttributeArray::ATTRIBUTE_NAME_TANGENT);
-    if (!generateTangents(tangents, positions, normals, textureCoordinates, m_scratch)) {
-      m_scratch.assign(tangents->getNumFloats(), 0.0f);
-      tangents->set(0, tangents->getNumElements(), m_scratch.data());
-    }
   }
+  fillArrays(primitive, texture, positions, normals, textureCoordinates, tangents);
   geometry->beginVertexBufferUpdate();
   appendTo(*buffer, positions);
   appendTo(*buffer, normals);
@@ -198,67 +203,99 @@ Geometry* ColladaGeometrySetGenerator::generateGeometry(const COLLADAFW::MeshPri
   appendTo(*buffer, tangents);
   geometry->endVertexBufferUpdate();
   buffer->removeReference();
-  const auto count = static_cast<unsigned int>(primitive.getPositionIndices().getCount());
-  geometry->createIndexBuffer(count);
-  std::vector<unsigned int> indices(count);
-  for (unsigned int i = 0; i < count; ++i) indices[i] = i;
-  if (count) geometry->setIndices(0, count, indices.data());
+  countUp(*geometry, static_cast<unsigned int>(primitive.getPositionIndices().getCount()));
   return geometry;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::makePositions(const COLLADAFW::UIntValuesArray& indices) {
-  if (indices.getCount() == 0) return nullptr;
-  const auto count = static_cast<unsigned int>(indices.getCount());
-  auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_POSITION);
-  std::vector<float>& values = m_scratch;
-  values.resize(count * 3);
-  for (unsigned int i = 0; i < count; ++i)
-    for (unsigned int c = 0; c < 3; ++c) values[i * 3 + c] = m_positions.values[indices[i] * 3 + c];
-  array->set(0, count, values.data());
-  return array;
+AttributeArray* ColladaGeometrySetGenerator::makeArray(size_t count, unsigned int components,
+                                                       AttributeArray::AttributeName name) {
+  return count ? new AttributeArray(static_cast<unsigned int>(count), components, name) : nullptr;
 }
 
-AttributeArray* ColladaGeometrySetGenerator::makeNormals(const COLLADAFW::UIntValuesArray& indices) {
-  if (indices.getCount() == 0) return nullptr;
-  const auto count = static_cast<unsigned int>(indices.getCount());
-  auto* array = new AttributeArray(count, 3, AttributeArray::ATTRIBUTE_NAME_NORMAL);
-  std::vector<float>& values = m_scratch;
-  values.resize(count * 3);
-  for (unsigned int i = 0; i < count; ++i)
-    for (unsigned int c = 0; c < 3; ++c) values[i * 3 + c] = m_normals.values[indices[i] * 3 + c];
-  array->set(0, count, values.data());
-  return array;
-}
-
-AttributeArray* ColladaGeometrySetGenerator::makeTextureCoordinates(const TextureSource& texture) {
-  if (!texture.indices || texture.indices->getCount() == 0) return nullptr;
-  const auto count = static_cast<unsigned int>(texture.indices->getCount());
-  auto* array = new AttributeArray(count, 2, AttributeArray::ATTRIBUTE_NAME_TEXTURE_COORDINATES);
-  array->setNameString(m_mesh->getUVCoords().getName(0).c_str());
-  std::vector<float>& values = m_scratch;
-  values.resize(count * 2);
-  for (unsigned int i = 0; i < count; ++i) {
-    const float* source =
-        &m_textureCoordinates
-             .values[texture.firstValue + ((*texture.indices)[i] - texture.initialIndex) * texture.stride];
-    values[i * 2] = source[0];
-    values[i * 2 + 1] = 1.0f - source[1];
+void ColladaGeometrySetGenerator::fillArrays(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture,
+                                             AttributeArray* positions, AttributeArray* normals,
+                                             AttributeArray* textureCoordinates, AttributeArray* tangents) const {
+  const bool withTangents = tangents && canGenerateTangents(tangents, positions, normals, textureCoordinates);
+  // Every list that is not empty is as long as the position indices (checkIndices). In blocks of
+  // whole triangles, so that a block's corners are still in cache when its tangents read them.
+  const size_t count = primitive.getPositionIndices().getCount();
+  const size_t BLOCK = 3 * 1024;
+  bool leftHanded = false;
+  for (size_t first = 0; first < count; first += BLOCK) {
+    const size_t end = std::min(count, first + BLOCK);
+    if (positions) expandTriples(primitive.getPositionIndices(), m_positions, *positions, first, end);
+    if (normals) expandTriples(primitive.getNormalIndices(), m_normals, *normals, first, end);
+    if (textureCoordinates) expandTextureCoordinates(texture, *textureCoordinates, first, end);
+    if (withTangents)
+      leftHanded = writeTangents(*tangents, *positions, *normals, *textureCoordinates, first, end) || leftHanded;
   }
-  array->set(0, count, values.data());
-  return array;
+  if (tangents && !withTangents) std::fill_n(tangents->getWritableData(), tangents->getNumFloats(), 0.0f);
+  if (leftHanded) warnLeftHanded(*textureCoordinates);
+}
+
+void ColladaGeometrySetGenerator::expandTriples(const COLLADAFW::UIntValuesArray& indices, const VertexSource& source,
+                                                AttributeArray& array, size_t first, size_t end) {
+  float* out = array.getWritableData() + first * 3;
+  const unsigned int* index = indices.getData();
+  for (size_t i = first; i < end; ++i, out += 3) {
+    const float* value = source.values + static_cast<size_t>(index[i]) * 3;
+    out[0] = value[0];
+    out[1] = value[1];
+    out[2] = value[2];
+  }
+}
+
+void ColladaGeometrySetGenerator::expandTextureCoordinates(const TextureSource& texture, AttributeArray& array,
+                                                           size_t first, size_t end) const {
+  float* out = array.getWritableData() + first * 2;
+  const unsigned int* index = texture.indices->getData();
+  const float* values = m_textureCoordinates.values + texture.firstValue;
+  for (size_t i = first; i < end; ++i, out += 2) {
+    const float* value = values + (index[i] - texture.initialIndex) * texture.stride;
+    out[0] = value[0];
+    out[1] = 1.0f - value[1];
+  }
+}
+
+void ColladaGeometrySetGenerator::countUp(Geometry& geometry, unsigned int count) {
+  geometry.createIndexBuffer(count);
+  // In blocks: the index buffer is the only array of its size.
+  const unsigned int BLOCK = 1024;
+  unsigned int block[BLOCK];
+  for (unsigned int first = 0; first < count; first += BLOCK) {
+    const unsigned int size = std::min(BLOCK, count - first);
+    std::iota(block, block + size, first);
+    geometry.setIndices(first, size, block);
+  }
 }
 
 void ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, const AttributeArray* positions,
                                                    const AttributeArray* normals,
                                                    const AttributeArray* textureCoordinates) {
-  std::vector<float> scratch;
-  generateTangents(tangents, positions, normals, textureCoordinates, scratch);
+  computeTangents(tangents, positions, normals, textureCoordinates);
 }
 
-bool ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, const AttributeArray* positions,
-                                                   const AttributeArray* normals,
-                                                   const AttributeArray* textureCoordinates,
-                                                   std::vector<float>& scratch) {
+bool ColladaGeometrySetGenerator::computeTangents(AttributeArray* tangents, const AttributeArray* positions,
+                                                  const AttributeArray* normals,
+                                                  const AttributeArray* textureCoordinates) {
+  if (!canGenerateTangents(tangents, positions, normals, textureCoordinates)) return false;
+  const unsigned int count = positions->getNumElements();
+  const bool leftHanded = writeTangents(*tangents, *positions, *normals, *textureCoordinates, 0, count);
+  // Elements past the triangles read zero, as after a failed generation.
+  float* out = tangents->getWritableData();
+  std::fill(out + static_cast<size_t>(count) * tangents->getNumComponents(), out + tangents->getNumFloats(), 0.0f);
+  if (tangents->getNumComponents() == 3 && leftHanded) warnLeftHanded(*textureCoordinates);
+  return true;
+}
+
+void ColladaGeometrySetGenerator::warnLeftHanded(const AttributeArray& textureCoordinates) {
+  common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Left-handed tangent space found in attribute array: %s.",
+                     textureCoordinates.getNameString().c_str());
+}
+
+bool ColladaGeometrySetGenerator::canGenerateTangents(const AttributeArray* tangents, const AttributeArray* positions,
+                                                      const AttributeArray* normals,
+                                                      const AttributeArray* textureCoordinates) {
   if (!tangents || !textureCoordinates) return false;
   if (positions && positions->getNumElements() % 3 != 0) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR,
@@ -282,44 +319,58 @@ bool ColladaGeometrySetGenerator::generateTangents(AttributeArray* tangents, con
   }
   if (!positions || !normals) return false;
   const unsigned int count = positions->getNumElements();
-  if (normals->getNumElements() < count || textureCoordinates->getNumElements() < count ||
-      tangents->getNumElements() < count || normals->getNumComponents() < 3 ||
-      textureCoordinates->getNumComponents() < 2 || positions->getNumComponents() < 3)
-    return false;
-  // Straight on the arrays' floats: this runs once per corner of every loaded mesh.
-  const float* p = positions->getData();
-  const float* n = normals->getData();
-  const float* c = textureCoordinates->getData();
-  const unsigned int ps = positions->getNumComponents(), ns = normals->getNumComponents();
-  const unsigned int cs = textureCoordinates->getNumComponents();
-  std::vector<float>& result = scratch;
-  result.assign(tangents->getNumFloats(), 0.0f);
+  return normals->getNumElements() >= count && textureCoordinates->getNumElements() >= count &&
+         tangents->getNumElements() >= count && normals->getNumComponents() >= 3 &&
+         textureCoordinates->getNumComponents() >= 2 && positions->getNumComponents() >= 3;
+}
+
+bool ColladaGeometrySetGenerator::writeTangents(AttributeArray& tangents, const AttributeArray& positions,
+                                                const AttributeArray& normals, const AttributeArray& textureCoordinates,
+                                                size_t first, size_t end) {
+  // Straight on the arrays' floats: this runs for every corner of every loaded mesh.
+  const unsigned int ps = positions.getNumComponents(), ns = normals.getNumComponents();
+  const unsigned int cs = textureCoordinates.getNumComponents(), ts = tangents.getNumComponents();
+  const float* p = positions.getData();
+  const float* n = normals.getData();
+  const float* c = textureCoordinates.getData();
+  float* out = tangents.getWritableData();
   bool leftHanded = false;
-  for (unsigned int t = 0; t + 2 < count; t += 3) {
-    const Vector3 p0(p[t * ps], p[t * ps + 1], p[t * ps + 2]);
-    const Vector3 e1 = Vector3(p[(t + 1) * ps], p[(t + 1) * ps + 1], p[(t + 1) * ps + 2]) - p0;
-    const Vector3 e2 = Vector3(p[(t + 2) * ps], p[(t + 2) * ps + 1], p[(t + 2) * ps + 2]) - p0;
-    const float s1 = c[(t + 1) * cs] - c[t * cs], t1 = c[(t + 1) * cs + 1] - c[t * cs + 1];
-    const float s2 = c[(t + 2) * cs] - c[t * cs], t2 = c[(t + 2) * cs + 1] - c[t * cs + 1];
-    const Vector3 sdir = normalised(e1 * t2 - e2 * t1);
-    const Vector3 tdir = normalised(e2 * s1 - e1 * s2);
-    for (unsigned int i = t; i < t + 3; ++i) {
-      const Vector3 normal(n[i * ns], n[i * ns + 1], n[i * ns + 2]);
-      const Vector3 tangent = normalised(sdir - normal * dot(normal, sdir));
-      const bool rightHanded = dot(tdir, cross(sdir, normal)) > 0.0f;
-      leftHanded = leftHanded || !rightHanded;
-      float* out = &result[static_cast<size_t>(i) * components];
-      out[0] = tangent.x;
-      out[1] = tangent.y;
-      out[2] = tangent.z;
-      if (components == 4) out[3] = rightHanded ? 1.0f : -1.0f;
+  for (size_t t = first; t + 2 < end; t += 3) {
+    const float* p0 = p + t * ps;
+    const float* p1 = p0 + ps;
+    const float* p2 = p1 + ps;
+    const float* c0 = c + t * cs;
+    const float* c1 = c0 + cs;
+    const float* c2 = c1 + cs;
+    const Vector3 e1(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]);
+    const Vector3 e2(p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]);
+    const float s1 = c1[0] - c0[0], t1 = c1[1] - c0[1];
+    const float s2 = c2[0] - c0[0], t2 = c2[1] - c0[1];
+    // Both left at their length: Gram-Schmidt ends in a normalisation, which takes any positive
+    // scale of sdir out again, and the handedness test takes a sign only.
+    const Vector3 sdir = e1 * t2 - e2 * t1;
+    const Vector3 tdir = e2 * s1 - e1 * s2;
+    // tdir . (sdir x normal) as normal . (tdir x sdir): one cross product per triangle.
+    const Vector3 handedness = tdir.crossProduct(sdir);
+    Vector3 normal, tangent;
+    bool rightHanded = true;
+    for (size_t i = t; i < t + 3; ++i) {
+      const float* corner = n + i * ns;
+      // A corner with the previous corner's normal has its tangent too (flat-shaded faces).
+      if (i == t || corner[0] != normal.x || corner[1] != normal.y || corner[2] != normal.z) {
+        normal = Vector3(corner[0], corner[1], corner[2]);
+        tangent = unitLength(sdir - normal * normal.dotProduct(sdir));
+        rightHanded = normal.dotProduct(handedness) > 0.0f;
+        leftHanded = leftHanded || !rightHanded;
+      }
+      float* element = out + i * ts;
+      element[0] = tangent.x;
+      element[1] = tangent.y;
+      element[2] = tangent.z;
+      if (ts == 4) element[3] = rightHanded ? 1.0f : -1.0f;
     }
   }
-  tangents->set(0, tangents->getNumElements(), result.data());
-  if (components == 3 && leftHanded)
-    common::Log::write(common::Log::ENTRY_TYPE_WARNING, "Left-handed tangent space found in attribute array: %s.",
-                       textureCoordinates->getNameString().c_str());
-  return true;
+  return leftHanded;
 }
 
 }  // namespace engine

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/Geometry.h"
 
 namespace orvane {
 namespace engine {
 
-class AttributeArray;
 class ColladaWriter;
 class GeometrySet;
 
@@ -50,12 +50,19 @@ class ColladaGeometrySetGenerator {
   TextureSource findTextureSource(const COLLADAFW::MeshPrimitive& primitive) const;
   /// Why the primitive's indices cannot be read from the sources, or "" when they can.
   std::string checkIndices(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture) const;
-  AttributeArray* makePositions(const COLLADAFW::UIntValuesArray& indices);
-  AttributeArray* makeNormals(const COLLADAFW::UIntValuesArray& indices);
-  AttributeArray* makeTextureCoordinates(const TextureSource& texture);
-  /// The tangents of generateTangents, computed in scratch; false when none were written.
-  static bool generateTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
-                               const AttributeArray* textureCoordinates, std::vector<float>& scratch);
+  /// Gram-Schmidt tangents as generateTangents; false when none were written.
+  static bool computeTangents(AttributeArray* tangents, const AttributeArray* positions, const AttributeArray* normals,
+                              const AttributeArray* textureCoordinates);
+  /// The checks of generateTangents, each failure logged.
+  static bool canGenerateTangents(const AttributeArray* tangents, const AttributeArray* positions,
+                                  const AttributeArray* normals, const AttributeArray* textureCoordinates);
+  /// The tangents of the triangles of corners first to end, checked to fit; true when a corner is
+  /// left-handed.
+  static bool writeTangents(AttributeArray& tangents, const AttributeArray& positions, const AttributeArray& normals,
+                            const AttributeArray& textureCoordinates, size_t first, size_t end);
+  static void warnLeftHanded(const AttributeArray& textureCoordinates);
+  /// An index buffer of count indices counting up from 0.
+  static void countUp(Geometry& geometry, unsigned int count);
 
   ColladaWriter* m_writer;
   const COLLADAFW::Mesh* m_mesh;
@@ -70,11 +77,21 @@ class ColladaGeometrySetGenerator {
   /// Gives every normal of the source unit length.
   static void normaliseSource(VertexSource& source);
 
+  /// An array of count elements; null for none.
+  static AttributeArray* makeArray(size_t count, unsigned int components, AttributeArray::AttributeName name);
+  /// Expands the primitive's indices into the arrays made for them, with tangents when they can be
+  /// generated and zero ones otherwise.
+  void fillArrays(const COLLADAFW::MeshPrimitive& primitive, const TextureSource& texture, AttributeArray* positions,
+                  AttributeArray* normals, AttributeArray* textureCoordinates, AttributeArray* tangents) const;
+  /// Elements first to end: the three source values from 3 x index i.
+  static void expandTriples(const COLLADAFW::UIntValuesArray& indices, const VertexSource& source,
+                            AttributeArray& array, size_t first, size_t end);
+  /// Elements first to end: (u, 1 - v) per texture index.
+  void expandTextureCoordinates(const TextureSource& texture, AttributeArray& array, size_t first, size_t end) const;
+
   VertexSource m_positions;
   VertexSource m_normals;
   VertexSource m_textureCoordinates;
-  /// One buffer for every array of the mesh, so that large meshes take fresh pages once.
-  std::vector<float> m_scratch;
 };
 
 }  // namespace engine

@@ -330,6 +330,52 @@ TEST_F(ColladaLoaderTest, TextureCoordinatesFlipAndGiveTangents) {
   EXPECT_FALSE(m_log->contains("Left-handed tangent space"));
 }
 
+TEST_F(ColladaLoaderTest, EachCornerTangentIsOrthogonalToItsNormalAndMirroredMappingsAreWarnedAbout) {
+  const float half = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    std::vector<float> normals;
+    std::string corners;
+    std::vector<float> uvs;
+    Vector3 tangents[3];
+    bool leftHanded;
+  } cases[] = {
+      {"a smooth corner leans its tangent off u",
+       {0, 0, 1, 1, 0, 1, 0, 1, 1},
+       "0 0 0 1 1 1 2 2 2",
+       {0, 0, 1, 0, 0, 1},
+       {{-1, 0, 0}, {-half, 0, half}, {-1, 0, 0}},
+       false},
+      {"a flat face shares one tangent",
+       {0, 0, 1},
+       "0 0 0 1 0 1 2 0 2",
+       {0, 0, 1, 0, 0, 1},
+       {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}},
+       false},
+      {"u mirrored", {0, 0, 1}, "0 0 0 1 0 1 2 0 2", {1, 0, 0, 0, 1, 1}, {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}, true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const size_t logged = m_log->text().size();
+    Doc document;
+    document
+        .geometry("Tri", "Tri", TRIANGLE, each.normals, each.uvs,
+                  Doc::primitive("triangles", "", 1, true, true, each.corners))
+        .node(Doc::nodeXml("Part", "Part", Doc::instanceGeometry("Tri")));
+    WorldObject* root = load(document);
+    ASSERT_NE(root, nullptr);
+    AttributeArray* tangents = arrayOf(geometryOf(root, 0, 0), AttributeArray::ATTRIBUTE_NAME_TANGENT);
+    ASSERT_NE(tangents, nullptr);
+    for (unsigned corner = 0; corner < 3; ++corner) {
+      Vector3 tangent;
+      tangents->get(corner, tangent);
+      expectNear(tangent, each.tangents[corner], "Gram-Schmidt against the corner's unit normal");
+    }
+    EXPECT_EQ(m_log->text().find("Left-handed tangent space found in attribute array: ", logged) != std::string::npos,
+              each.leftHanded);
+  }
+}
+
 TEST_F(ColladaLoaderTest, AStripCannotHaveTangentsAndKeepsZeroOnes) {
   Doc document;
   document
