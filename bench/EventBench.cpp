@@ -21,7 +21,10 @@ constexpr int EVENTS_PER_UPDATE = 1000;
 
 class CountingKeyboard : public KeyboardEventCallbacks {
  public:
-  // KeyboardEventCallbacks, public here so that the plain loop can call it.
+  // The entry point a listener calls, public here so that the plain loop calls it the same way.
+  using KeyboardEventCallbacks::handleEvent;
+
+  // KeyboardEventCallbacks
   void keyPress(EventListener*, KeyboardEvent* event) override { m_sum += event->getKeyCode(); }
 
   long getSum() const { return m_sum; }
@@ -80,16 +83,20 @@ void BM_EventDispatcherThreeListeners(benchmark::State& state) {
   benchmark::DoNotOptimize(audience.sum());
   dispatcher.shutdown();
   state.SetItemsProcessed(state.iterations() * EVENTS_PER_UPDATE);
+  state.counters["deliveries/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * EVENTS_PER_UPDATE * LISTENERS, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EventDispatcherThreeListeners);
 
-// The same events made the same way, handed by a plain loop straight to the same three callbacks.
+// The same events made the same way, handed by a plain loop straight to the same three callbacks
+// objects through the same virtual entry point (handleEvent, then keyPress). This file is built
+// without devirtualisation, so both calls stay indirect as they are in the engine.
 void BM_PlainLoopThreeCallbacks(benchmark::State& state) {
   Audience audience;
   for (auto _ : state) {
     for (int i = 0; i < EVENTS_PER_UPDATE; ++i) {
       auto* event = new KeyboardEvent(Event::TYPE_KEY_PRESSED, static_cast<unsigned>(i));
-      for (int l = 0; l < LISTENERS; ++l) audience.callbacks[l]->keyPress(audience.listeners[l], event);
+      for (int l = 0; l < LISTENERS; ++l) audience.callbacks[l]->handleEvent(audience.listeners[l], event);
       event->removeReference();
     }
   }

@@ -35,6 +35,14 @@ class SubscriberOp : public UpdateOp {
 
 }  // namespace
 
+bool Event::DispatchOp::bind(EventDispatcher* dispatcher) {
+  EventDispatcher* bound = nullptr;
+  return m_dispatcher.compare_exchange_strong(bound, dispatcher, std::memory_order_relaxed) || bound == dispatcher;
+}
+
+void Event::DispatchOp::execute() { m_dispatcher.load(std::memory_order_relaxed)->dispatchEvent(&m_event); }
+
+/// Delivers an event whose own operation serves another dispatcher.
 class EventDispatcher::EventDispatchOp : public UpdateOp {
  public:
   EventDispatchOp(EventDispatcher& dispatcher, Event* event) : m_dispatcher(dispatcher), m_event(event) {
@@ -104,7 +112,13 @@ EventDispatcher::~EventDispatcher() {
   }
 }
 
-void EventDispatcher::postEvent(Event* event) { UpdateOp::push(m_operationQueue, new EventDispatchOp(*this, event)); }
+void EventDispatcher::postEvent(Event* event) {
+  Event::DispatchOp& own = event->getDispatchOp();
+  if (own.bind(this))
+    UpdateOp::push(m_operationQueue, &own, true);
+  else
+    UpdateOp::push(m_operationQueue, new EventDispatchOp(*this, event));
+}
 
 void EventDispatcher::addSubscriber(EventListener* listener, const SubscriptionType& type) {
   UpdateOp::push(m_operationQueue, new AddSubscriberOp(*this, listener, type));

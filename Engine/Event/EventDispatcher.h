@@ -44,6 +44,7 @@ class EventDispatcher {
   bool isRunning() const { return m_running; }
 
  protected:
+  friend class Event;
   friend class Renderer;
   friend class WorldManager;
 

@@ -1,8 +1,10 @@
 // EventListener - holds callbacks per callbacks type and passes events on to its parent; notified on the render thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "Common/Memory/List.h"
 #include "Engine/Event/EventCallbacks.h"
@@ -19,7 +21,8 @@ class Event;
 /// only to look a list up or create it, never while another lock is taken or callbacks run. A
 /// callback list is locked (recursively) for the whole pass over it, so a callback may add or
 /// remove callbacks of its own listener; the pass then runs every callbacks object still listed
-/// when it reaches its place, once per listing. The parent link holds no reference; the children
+/// when it reaches its place, once per listing; a callbacks object removed during a pass is released
+/// when the outermost pass over its list ends. The parent link holds no reference; the children
 /// list holds one on each child.
 class EventListener : public common::ReferenceObject {
  public:
@@ -68,7 +71,7 @@ class EventListener : public common::ReferenceObject {
   /// The list of that callbacks type or null, looked up under the map mutex.
   CallbacksList* getCallbacksList(unsigned type) const;
   /// Runs the callbacks of the event's type, then passes the event to the parent unless a
-  /// callback consumed it. Render thread.
+  /// callback consumed it. The caller keeps event alive throughout. Render thread.
   void notify(Event* event);
 
   /// The next position of a pass over a list. Changes to the list during the pass move it, so that
@@ -77,24 +80,33 @@ class EventListener : public common::ReferenceObject {
     unsigned next;
     PassCursor* outer;
   };
-  /// A callbacks list and the passes running over it (innermost first).
+  /// A callbacks list, the passes running over it (innermost first) and the callbacks removed
+  /// during them, whose references are dropped when the passes are over.
   struct CallbacksEntry {
     CallbacksList list;
     PassCursor* passes = nullptr;
+    std::vector<EventCallbacks*> removedDuringPass;
   };
+  /// Types below this are looked up in an array without a lock; the rest in the map.
+  static constexpr unsigned NUM_DIRECT_TYPES = 16;
 
   CallbacksEntry* getEntry(unsigned type) const;
   /// The entry of that type, created when absent. Takes the map mutex.
   CallbacksEntry* getOrCreateEntry(unsigned type);
-  /// Runs every callbacks object of the list, holding a reference on each while it runs.
+  static CallbacksEntry* newEntry();
+  /// Runs every callbacks object of the list; one removed meanwhile stays alive until the pass ends.
   void runCallbacks(CallbacksEntry& entry, Event* event);
   /// The list operations that keep the running passes' positions. The caller holds the list's lock.
   static void insertCallbacks(CallbacksEntry& entry, EventCallbacks* callbacks, unsigned index);
   static void removeCallbacksAt(CallbacksEntry& entry, unsigned index);
   static void clearCallbacks(CallbacksEntry& entry);
+  /// Drops the references on the callbacks removed during the passes that just ended.
+  static void releaseRemovedCallbacks(CallbacksEntry& entry);
   /// Whether listener is this one or one of its ancestors.
   bool isSelfOrAncestor(const EventListener* listener) const;
 
+  /// Set once under the map mutex, then read without it; entries live as long as the listener.
+  std::atomic<CallbacksEntry*> m_directEntries[NUM_DIRECT_TYPES] = {};
   std::map<unsigned, CallbacksEntry*> m_callbackLists;
   common::Mutex m_mapMutex;
   EventListener* m_parent = nullptr;

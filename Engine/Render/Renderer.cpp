@@ -305,7 +305,8 @@ void Renderer::runFrameSteps() {
   m_frameStart = m_timer.getElapsedSeconds();
   m_frameDelta = m_frameStart - m_previousFrameStart;
   processUpdateQueue();
-  if (m_inputManager) m_inputManager->update();
+  // In explicit mode this frame is executeFrame's render step, whose input step read the tracker.
+  if (m_inputManager) m_inputManager->update(!m_inputManager->isExplicitMode());
   forwardWindowMessages();
   passHeadPose();
   if (m_eventDispatcher) m_eventDispatcher->update();
