@@ -10,6 +10,36 @@
 namespace orvane {
 namespace engine {
 
+void EventListener::DeliveryBatch::release() {
+  // Taken out first: what a drop destroys may reach this batch again.
+  std::vector<Hold> holds;
+  holds.swap(m_holds);
+  for (Hold& hold : holds) {
+    // A list with a pass running stays held, as the pass relies on this lock, until the batch closes.
+    if (hold.entry->passes) {
+      m_holds.push_back(hold);
+      hold.listener = nullptr;
+      continue;
+    }
+    hold.entry->heldBy.store(nullptr, std::memory_order_relaxed);
+    hold.entry->list.unlock();
+  }
+  for (const Hold& hold : holds)
+    if (hold.listener) hold.listener->removeReference();
+  holds.clear();
+  // Keeps the capacity for the next batch.
+  if (m_holds.empty()) m_holds.swap(holds);
+}
+
+void EventListener::DeliveryBatch::hold(EventListener& listener, CallbacksEntry& entry) {
+  if (entry.heldBy.load(std::memory_order_relaxed) == this) return;
+  listener.addReference();
+  // Lock: the callback list, until the batch ends.
+  entry.list.lock();
+  entry.heldBy.store(this, std::memory_order_relaxed);
+  m_holds.push_back({&listener, &entry});
+}
+
 EventListener::EventListener() {
   m_mapMutex.setRank(LockRank::CALLBACK_MAP);
   m_children.setRank(LockRank::LISTENER_CHILDREN);
@@ -183,23 +213,30 @@ EventListener::CallbacksEntry* EventListener::newEntry() {
   return entry;
 }
 
-void EventListener::notify(Event* event) {
+void EventListener::notify(Event* event, DeliveryBatch* batch) {
   const unsigned type = event->getCallbacksType();
+  const bool inBatch = batch && batch->isOpen();
   for (EventListener* listener = this; listener;) {
-    // A callback may drop the last other reference on the listener being notified.
-    listener->addReference();
-    if (CallbacksEntry* entry = listener->getEntry(type)) listener->runCallbacks(*entry, event);
+    // Without callbacks of the type nothing runs that could drop the listener.
+    CallbacksEntry* entry = listener->getEntry(type);
+    // A callback may drop the last other reference on the listener being notified: it holds one
+    // of its own, for the batch or for this delivery.
+    if (entry && inBatch) batch->hold(*listener, *entry);
+    const bool ownReference = entry && !inBatch;
+    if (ownReference) listener->addReference();
+    if (entry) listener->runCallbacks(*entry, event, inBatch);
     // Read after the callbacks: a parent destroyed meanwhile has cleared the link. A parent holds
     // a reference on its child, so the drop below cannot take the parent's link with it.
     EventListener* parent = event->isConsumed() ? nullptr : listener->m_parent;
-    listener->removeReference();
+    if (ownReference) listener->removeReference();
     listener = parent;
   }
 }
 
-void EventListener::runCallbacks(CallbacksEntry& entry, Event* event) {
-  // Lock: the callback list, for the whole pass; recursive, so callbacks may change it.
-  auto locked = CallbacksList::getLockedPtr(&entry.list);
+void EventListener::runCallbacks(CallbacksEntry& entry, Event* event, bool listLocked) {
+  // Lock: the callback list, for the whole pass (unless the caller holds it); recursive, so
+  // callbacks may change it.
+  auto locked = CallbacksList::getLockedPtr(listLocked ? nullptr : &entry.list);
   // Listed for the pass's length, also when a callback throws.
   struct ListedPass {
     explicit ListedPass(CallbacksEntry& entry) : entry(entry), cursor{0, entry.passes} { entry.passes = &cursor; }

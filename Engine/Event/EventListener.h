@@ -65,14 +65,52 @@ class EventListener : public common::ReferenceObject {
  private:
   friend class EventDispatcher;
 
+  struct CallbacksEntry;
+
+  /// A delivery batch (one dispatcher update; a nested update of the same dispatcher joins it):
+  /// the first notification of a listener in it takes a reference on the listener and locks the
+  /// callback list it runs, and both are kept until the batch ends, so later deliveries of the
+  /// batch take neither. Another thread changing the callbacks of such a listener waits for the
+  /// batch's end instead of the pass's. Used by the thread that holds its dispatcher's lock.
+  class DeliveryBatch {
+   public:
+    DeliveryBatch() = default;
+    DeliveryBatch(const DeliveryBatch&) = delete;
+    DeliveryBatch& operator=(const DeliveryBatch&) = delete;
+    ~DeliveryBatch() { release(); }
+
+    /// Scopes one update: the holds are released when the outermost scope ends.
+    void open() { ++m_depth; }
+    void close() {
+      if (--m_depth == 0) release();
+    }
+    bool isOpen() const { return m_depth > 0; }
+    /// Unlocks and drops everything held so far (a shutdown inside the batch, so that the threads
+    /// it joins are not left waiting for a list); the batch stays open.
+    void release();
+    /// Keeps listener and its entry's list until the batch ends.
+    void hold(EventListener& listener, CallbacksEntry& entry);
+
+   private:
+    struct Hold {
+      EventListener* listener;
+      CallbacksEntry* entry;
+    };
+
+    unsigned m_depth = 0;
+    /// Keeps its capacity from one batch to the next.
+    std::vector<Hold> m_holds;
+  };
+
   void setParentEventListener(EventListener* parent) { m_parent = parent; }
   void setSubscribed(bool subscribed) { m_subscribed = subscribed; }
   bool isSubscribed() const { return m_subscribed; }
   /// The list of that callbacks type or null, looked up under the map mutex.
   CallbacksList* getCallbacksList(unsigned type) const;
   /// Runs the callbacks of the event's type, then passes the event to the parent unless a
-  /// callback consumed it. The caller keeps event alive throughout. Render thread.
-  void notify(Event* event);
+  /// callback consumed it. The caller keeps event alive throughout. With an open batch, the
+  /// listeners that run callbacks are held in it. Render thread.
+  void notify(Event* event, DeliveryBatch* batch = nullptr);
 
   /// The next position of a pass over a list. Changes to the list during the pass move it, so that
   /// the pass neither skips nor repeats a listing. Guarded by the list's lock.
@@ -86,7 +124,11 @@ class EventListener : public common::ReferenceObject {
     CallbacksList list;
     PassCursor* passes = nullptr;
     std::vector<EventCallbacks*> removedDuringPass;
+    /// The delivery batch that holds the list locked, or null. Written under the list's lock;
+    /// read by any batch to learn whether it holds the list already.
+    std::atomic<const DeliveryBatch*> heldBy{nullptr};
   };
+
   /// Types below this are looked up in an array without a lock; the rest in the map.
   static constexpr unsigned NUM_DIRECT_TYPES = 16;
 
@@ -95,7 +137,8 @@ class EventListener : public common::ReferenceObject {
   CallbacksEntry* getOrCreateEntry(unsigned type);
   static CallbacksEntry* newEntry();
   /// Runs every callbacks object of the list; one removed meanwhile stays alive until the pass ends.
-  void runCallbacks(CallbacksEntry& entry, Event* event);
+  /// listLocked: the caller holds the list's lock already.
+  void runCallbacks(CallbacksEntry& entry, Event* event, bool listLocked);
   /// The list operations that keep the running passes' positions. The caller holds the list's lock.
   static void insertCallbacks(CallbacksEntry& entry, EventCallbacks* callbacks, unsigned index);
   static void removeCallbacksAt(CallbacksEntry& entry, unsigned index);
