@@ -82,17 +82,6 @@ class Renderer::RemoveComponentOp : public UpdateOp {
   Component* m_component;
 };
 
-class Renderer::ComponentUpdateOp : public UpdateOp {
- public:
-  explicit ComponentUpdateOp(Component* component) : m_component(component) { m_component->addReference(); }
-  ~ComponentUpdateOp() override { m_component->removeReference(); }
-  // UpdateOp
-  void execute() override { m_component->update(); }
-
- private:
-  Component* m_component;
-};
-
 class Renderer::ComponentElementUpdateOp : public UpdateOp {
  public:
   explicit ComponentElementUpdateOp(ComponentElement& element) : m_element(element) { m_element.addReference(); }
@@ -587,7 +576,7 @@ void Renderer::updateComponent(Component* component) {
   if (isCurrentThreadRenderer())
     component->updateImmediately();
   else
-    UpdateOp::push(m_updateQueue, new ComponentUpdateOp(component));
+    UpdateOp::push(m_updateQueue, &component->getUpdateOp(), true);
 }
 
 void Renderer::updateComponentElement(ComponentElement& element) {
