@@ -81,6 +81,16 @@ class FrameWorld {
   }
 
   void frame() { m_world->executeFrame(); }
+  /// Moves every object a little, as an application thread does between frames.
+  void moveAll(float step) {
+    for (WorldObject* object : m_objects) {
+      object->lockTransform();
+      orvane::common::Transform transform = object->getTransform();
+      transform.translate(orvane::common::Vector3(step, 0.0f, 0.0f));
+      object->setTransform(transform);
+      object->unlockTransform();
+    }
+  }
 
  private:
   void add(WorldObject* object, orvane::engine::Component* component) {
@@ -94,16 +104,70 @@ class FrameWorld {
   std::vector<WorldObject*> m_objects;
 };
 
-void BM_ExplicitFrame(benchmark::State& state) {
+/// Objects a world of the given number of roots holds: half of the roots have a child.
+double objectsOf(const benchmark::State& state) { return static_cast<double>(state.range(0)) * 1.5; }
+
+/// Seconds an object, in nanoseconds: the rate's inverse of objects walked (in billions).
+benchmark::Counter nsPerObject(const benchmark::State& state) {
+  return benchmark::Counter(static_cast<double>(state.iterations()) * objectsOf(state) / 1e9,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/// One explicit frame a round, the objects idle or each moved before the frame.
+void runFrames(benchmark::State& state, bool moving) {
   FrameWorld world(static_cast<int>(state.range(0)));
-  // The first frames register and bring everything up to date; from then on nothing changes.
+  // The first frames register and bring everything up to date.
   for (int i = 0; i < 3; ++i) world.frame();
   const long before = g_allocations;
-  for (auto _ : state) world.frame();
+  float step = 0.001f;
+  for (auto _ : state) {
+    if (moving) {
+      state.PauseTiming();
+      world.moveAll(step = -step);
+      state.ResumeTiming();
+    }
+    world.frame();
+  }
   const long allocations = g_allocations - before;
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["ns/object"] = nsPerObject(state);
 }
-BENCHMARK(BM_ExplicitFrame)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_ExplicitFrame(benchmark::State& state) { runFrames(state, false); }
+void BM_ExplicitFrameMoving(benchmark::State& state) { runFrames(state, true); }
+
+/// The plain side: a node per object, each allocated on its own as the engine's are, with a local
+/// and a world transform; a walk composes parent world × local for every node, every frame.
+struct PlainNode {
+  orvane::common::Transform local;
+  orvane::common::Transform world;
+  std::vector<PlainNode*> children;
+};
+
+void BM_PlainTransformWalk(benchmark::State& state) {
+  std::vector<std::unique_ptr<PlainNode>> nodes;
+  std::vector<PlainNode*> roots;
+  for (long i = 0; i < state.range(0); ++i) {
+    nodes.push_back(std::make_unique<PlainNode>());
+    roots.push_back(nodes.back().get());
+    if (i % 2) {
+      nodes.push_back(std::make_unique<PlainNode>());
+      roots.back()->children.push_back(nodes.back().get());
+    }
+  }
+  for (auto _ : state) {
+    for (PlainNode* root : roots) {
+      root->world = orvane::common::Transform::IDENTITY * root->local;
+      for (PlainNode* child : root->children) child->world = root->world * child->local;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns/object"] = nsPerObject(state);
+}
+
+BENCHMARK(BM_ExplicitFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplicitFrameMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainTransformWalk)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

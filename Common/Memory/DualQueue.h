@@ -41,6 +41,8 @@ class DualQueue : public Lockable<DualQueue<T>>, public Mutex {
     return m_reader->getFront();
   }
   void pop() { m_reader->pop(); }
+  /// Removes the reader queue's first element, handing its reference to the caller.
+  T take() { return m_reader->take(); }
   bool isEmpty() const { return m_reader->isEmpty(); }
 
   /// Drops every pending element, writer side first, executing nothing.

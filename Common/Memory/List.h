@@ -53,6 +53,13 @@ class List : public Lockable<List<T>>, public Mutex {
     element->removeReference();
   }
 
+  /// Removes the element at index (below the size) and hands its reference to the caller.
+  T takeAt(unsigned index) {
+    T element = m_elements[index];
+    m_elements.erase(m_elements.begin() + index);
+    return element;
+  }
+
   void clear() {
     std::vector<T> dropped;
     dropped.swap(m_elements);

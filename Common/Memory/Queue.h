@@ -41,6 +41,13 @@ class Queue : public Lockable<Queue<T>>, public Mutex {
     element->removeReference();
   }
 
+  /// Removes the first element and hands its reference to the caller; the queue must not be empty.
+  T take() {
+    T element = getFront();
+    m_elements.pop_front();
+    return element;
+  }
+
   bool isEmpty() const { return m_elements.empty(); }
 
   void clear() {

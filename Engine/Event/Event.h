@@ -1,11 +1,13 @@
 // Event - what happened, carried from the thread that saw it to the render thread's listeners; any thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 
 #include "Engine/Event/EventCallbacks.h"
 #include "Engine/World/RegisterTypeUtil.h"
+#include "Engine/World/UpdateOp.h"
 #include "OVCommon/ReferenceObject.h"
 
 namespace orvane {
@@ -13,6 +15,8 @@ namespace engine {
 
 /// The producer sets the attributes before posting; afterwards only the render thread touches the
 /// consumed flag and the attributes, so they take no lock.
+class EventDispatcher;
+
 class Event : public common::ReferenceObject {
  public:
   /// An open enumeration: registerType hands out values from 28 on (25 to 27 are unassigned).
@@ -69,10 +73,38 @@ class Event : public common::ReferenceObject {
   static Type registerType();
 
  private:
+  friend class EventDispatcher;
+
+  /// The queue operation that delivers this event, kept inside it so that posting allocates
+  /// nothing. Its references are the event's own. It serves the first dispatcher the event is
+  /// posted to (set once); a post to another dispatcher queues an operation of its own.
+  class DispatchOp : public UpdateOp {
+   public:
+    explicit DispatchOp(Event& event) : m_event(event) {}
+
+    /// Binds the operation to dispatcher unless another one has it; true when it serves dispatcher.
+    bool bind(EventDispatcher* dispatcher);
+
+    // ReferenceObject
+    void addReference() const override { m_event.addReference(); }
+    void removeReference() const override { m_event.removeReference(); }
+    int getReferenceCount() const override { return m_event.getReferenceCount(); }
+
+    // UpdateOp
+    void execute() override;
+
+   private:
+    Event& m_event;
+    std::atomic<EventDispatcher*> m_dispatcher{nullptr};
+  };
+
+  DispatchOp& getDispatchOp() { return m_dispatchOp; }
+
   const Type m_type;
   const EventCallbacks::Type m_callbacksType;
   std::map<std::string, void*> m_attributes;
   bool m_consumed = false;
+  DispatchOp m_dispatchOp{*this};
 
   static RegisterTypeUtil<Type> m_typeRegistrar;
 };

@@ -35,6 +35,15 @@ class SubscriberOp : public UpdateOp {
 
 }  // namespace
 
+bool Event::DispatchOp::bind(EventDispatcher* dispatcher) {
+  EventDispatcher* bound = m_dispatcher.load(std::memory_order_relaxed);
+  if (bound) return bound == dispatcher;
+  return m_dispatcher.compare_exchange_strong(bound, dispatcher, std::memory_order_relaxed) || bound == dispatcher;
+}
+
+void Event::DispatchOp::execute() { m_dispatcher.load(std::memory_order_relaxed)->dispatchEvent(&m_event); }
+
+/// Delivers an event whose own operation serves another dispatcher.
 class EventDispatcher::EventDispatchOp : public UpdateOp {
  public:
   EventDispatchOp(EventDispatcher& dispatcher, Event* event) : m_dispatcher(dispatcher), m_event(event) {
@@ -104,7 +113,13 @@ EventDispatcher::~EventDispatcher() {
   }
 }
 
-void EventDispatcher::postEvent(Event* event) { UpdateOp::push(m_operationQueue, new EventDispatchOp(*this, event)); }
+void EventDispatcher::postEvent(Event* event) {
+  Event::DispatchOp& own = event->getDispatchOp();
+  if (own.bind(this))
+    UpdateOp::push(m_operationQueue, &own, true);
+  else
+    UpdateOp::push(m_operationQueue, new EventDispatchOp(*this, event));
+}
 
 void EventDispatcher::addSubscriber(EventListener* listener, const SubscriptionType& type) {
   UpdateOp::push(m_operationQueue, new AddSubscriberOp(*this, listener, type));
@@ -128,7 +143,15 @@ void EventDispatcher::update() {
   // Lock: the dispatcher's lock, for the whole delivery.
   std::lock_guard<common::Mutex> guard(m_lock);
   if (!m_running) return;
-  processUpdateQueue();
+  {
+    // Lock: each callback list the update runs, once, until the queue is drained.
+    struct BatchScope {
+      explicit BatchScope(EventListener::DeliveryBatch& batch) : batch(batch) { batch.open(); }
+      ~BatchScope() { batch.close(); }
+      EventListener::DeliveryBatch& batch;
+    } scope(m_batch);
+    processUpdateQueue();
+  }
   clearCurrentTargets();
 }
 
@@ -149,6 +172,8 @@ void EventDispatcher::shutdown() {
   // Lock: the dispatcher's lock.
   std::lock_guard<common::Mutex> guard(m_lock);
   m_running = false;
+  // A shutdown from a callback joins threads that may be waiting for a list the update holds.
+  m_batch.release();
   UpdateOp::discardAll(m_operationQueue);
   clearCurrentTargets();
   for (ListenerList*& subscribers : m_subscribers) {
@@ -181,7 +206,7 @@ void EventDispatcher::notifyPicked(Event* event) {
   auto* pickEvent = static_cast<StylusPickEvent*>(event);
   for (unsigned i = 0; i < pickEvent->getNumPickDetails(); ++i) {
     EventListener* listener = pickedListener(pickEvent->getPickDetails(i));
-    if (listener && !listener->isSubscribed()) listener->notify(event);
+    if (listener && !listener->isSubscribed()) listener->notify(event, &m_batch);
   }
 }
 
@@ -196,14 +221,14 @@ void EventDispatcher::addPickedTargets(Event* event) {
 void EventDispatcher::notifyUnsubscribedTargets(Event* event) {
   for (unsigned i = 0; i < m_currentTargets.getSize(); ++i) {
     EventListener* listener = m_currentTargets.get(i);
-    if (!listener->isSubscribed()) listener->notify(event);
+    if (!listener->isSubscribed()) listener->notify(event, &m_batch);
   }
 }
 
 void EventDispatcher::notifySubscribers(SubscriptionType type, Event* event) {
   // The list is read again at each step: a callback that shuts the world down deletes it.
   for (unsigned i = 0; m_subscribers[type] && i < m_subscribers[type]->getSize(); ++i)
-    m_subscribers[type]->get(i)->notify(event);
+    m_subscribers[type]->get(i)->notify(event, &m_batch);
 }
 
 void EventDispatcher::executeAddSubscriber(EventListener* listener, SubscriptionType type) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Common/Memory/List.h"
+#include "Engine/Event/EventListener.h"
 #include "Engine/World/UpdateOp.h"
 #include "OVCommon/AtomicBool.h"
 #include "OVCommon/Mutex.h"
@@ -10,7 +11,6 @@ namespace orvane {
 namespace engine {
 
 class Event;
-class EventListener;
 
 /// Posting and subscriber changes are queued under the queue's own short lock; update() runs
 /// them in posting order on the render thread (in explicit mode, the caller of executeFrame),
@@ -44,6 +44,7 @@ class EventDispatcher {
   bool isRunning() const { return m_running; }
 
  protected:
+  friend class Event;
   friend class Renderer;
   friend class WorldManager;
 
@@ -86,6 +87,8 @@ class EventDispatcher {
   UpdateOpQueue m_operationQueue;
   ListenerList* m_subscribers[NUM_SUBSCRIPTION_TYPES];
   ListenerList m_currentTargets;
+  /// The listeners the running update has notified; guarded by the dispatcher's lock.
+  EventListener::DeliveryBatch m_batch;
 };
 
 }  // namespace engine

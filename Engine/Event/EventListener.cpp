@@ -10,6 +10,36 @@
 namespace orvane {
 namespace engine {
 
+void EventListener::DeliveryBatch::release() {
+  // Taken out first: what a drop destroys may reach this batch again.
+  std::vector<Hold> holds;
+  holds.swap(m_holds);
+  for (Hold& hold : holds) {
+    // A list with a pass running stays held, as the pass relies on this lock, until the batch closes.
+    if (hold.entry->passes) {
+      m_holds.push_back(hold);
+      hold.listener = nullptr;
+      continue;
+    }
+    hold.entry->heldBy.store(nullptr, std::memory_order_relaxed);
+    hold.entry->list.unlock();
+  }
+  for (const Hold& hold : holds)
+    if (hold.listener) hold.listener->removeReference();
+  holds.clear();
+  // Keeps the capacity for the next batch.
+  if (m_holds.empty()) m_holds.swap(holds);
+}
+
+void EventListener::DeliveryBatch::hold(EventListener& listener, CallbacksEntry& entry) {
+  if (entry.heldBy.load(std::memory_order_relaxed) == this) return;
+  listener.addReference();
+  // Lock: the callback list, until the batch ends.
+  entry.list.lock();
+  entry.heldBy.store(this, std::memory_order_relaxed);
+  m_holds.push_back({&listener, &entry});
+}
+
 EventListener::EventListener() {
   m_mapMutex.setRank(LockRank::CALLBACK_MAP);
   m_children.setRank(LockRank::LISTENER_CHILDREN);
@@ -18,6 +48,7 @@ EventListener::EventListener() {
 EventListener::~EventListener() {
   removeAllChildEventListeners();
   removeAllEventCallbacks();
+  for (auto& entry : m_directEntries) delete entry.load(std::memory_order_relaxed);
   for (auto& entry : m_callbackLists) delete entry.second;
 }
 
@@ -65,7 +96,8 @@ void EventListener::removeAllEventCallbacks() {
   {
     // Lock: the map mutex.
     std::lock_guard<const common::Mutex> mapGuard(m_mapMutex);
-    entries.reserve(m_callbackLists.size());
+    for (auto& entry : m_directEntries)
+      if (CallbacksEntry* direct = entry.load(std::memory_order_relaxed)) entries.push_back(direct);
     for (auto& entry : m_callbackLists) entries.push_back(entry.second);
   }
   for (CallbacksEntry* entry : entries) {
@@ -84,14 +116,32 @@ void EventListener::insertCallbacks(CallbacksEntry& entry, EventCallbacks* callb
 }
 
 void EventListener::removeCallbacksAt(CallbacksEntry& entry, unsigned index) {
+  if (!entry.passes) {
+    entry.list.removeAt(index);
+    return;
+  }
   for (PassCursor* pass = entry.passes; pass; pass = pass->outer)
     if (index < pass->next) --pass->next;
-  entry.list.removeAt(index);
+  // A pass may be running this very object: it stays alive until the passes are over.
+  entry.removedDuringPass.push_back(entry.list.takeAt(index));
 }
 
 void EventListener::clearCallbacks(CallbacksEntry& entry) {
+  if (!entry.passes) {
+    entry.list.clear();
+    return;
+  }
   for (PassCursor* pass = entry.passes; pass; pass = pass->outer) pass->next = 0;
-  entry.list.clear();
+  while (entry.list.getSize() > 0) entry.removedDuringPass.push_back(entry.list.takeAt(entry.list.getSize() - 1));
+}
+
+void EventListener::releaseRemovedCallbacks(CallbacksEntry& entry) {
+  // Emptied before the drops, keeping its capacity: a destructor may change the list again.
+  while (!entry.removedDuringPass.empty()) {
+    EventCallbacks* callbacks = entry.removedDuringPass.back();
+    entry.removedDuringPass.pop_back();
+    callbacks->removeReference();
+  }
 }
 
 void EventListener::addChildEventListener(EventListener* child, unsigned index) {
@@ -135,6 +185,7 @@ EventListener::CallbacksList* EventListener::getCallbacksList(unsigned type) con
 }
 
 EventListener::CallbacksEntry* EventListener::getEntry(unsigned type) const {
+  if (type < NUM_DIRECT_TYPES) return m_directEntries[type].load(std::memory_order_acquire);
   // Lock: the map mutex.
   std::lock_guard<const common::Mutex> mapGuard(m_mapMutex);
   auto found = m_callbackLists.find(type);
@@ -144,42 +195,61 @@ EventListener::CallbacksEntry* EventListener::getEntry(unsigned type) const {
 EventListener::CallbacksEntry* EventListener::getOrCreateEntry(unsigned type) {
   // Lock: the map mutex.
   std::lock_guard<const common::Mutex> mapGuard(m_mapMutex);
-  CallbacksEntry*& entry = m_callbackLists[type];
-  if (!entry) {
-    entry = new CallbacksEntry;
-    entry->list.setRank(LockRank::CALLBACK_LIST);
+  if (type < NUM_DIRECT_TYPES) {
+    std::atomic<CallbacksEntry*>& direct = m_directEntries[type];
+    if (CallbacksEntry* entry = direct.load(std::memory_order_relaxed)) return entry;
+    CallbacksEntry* entry = newEntry();
+    direct.store(entry, std::memory_order_release);
+    return entry;
   }
+  CallbacksEntry*& entry = m_callbackLists[type];
+  if (!entry) entry = newEntry();
   return entry;
 }
 
-void EventListener::notify(Event* event) {
-  event->addReference();
-  // A callback may drop the last other reference on this listener.
-  addReference();
-  if (CallbacksEntry* entry = getEntry(event->getCallbacksType())) runCallbacks(*entry, event);
-  // Read after the callbacks: a parent destroyed meanwhile has cleared the link.
-  EventListener* parent = m_parent;
-  if (!event->isConsumed() && parent) parent->notify(event);
-  removeReference();
-  event->removeReference();
+EventListener::CallbacksEntry* EventListener::newEntry() {
+  auto* entry = new CallbacksEntry;
+  entry->list.setRank(LockRank::CALLBACK_LIST);
+  return entry;
 }
 
-void EventListener::runCallbacks(CallbacksEntry& entry, Event* event) {
-  // Lock: the callback list, for the whole pass; recursive, so callbacks may change it.
-  auto locked = CallbacksList::getLockedPtr(&entry.list);
+void EventListener::notify(Event* event, DeliveryBatch* batch) {
+  const unsigned type = event->getCallbacksType();
+  const bool inBatch = batch && batch->isOpen();
+  for (EventListener* listener = this; listener;) {
+    // Without callbacks of the type nothing runs that could drop the listener.
+    CallbacksEntry* entry = listener->getEntry(type);
+    // A callback may drop the last other reference on the listener being notified: it holds one
+    // of its own, for the batch or for this delivery.
+    if (entry && inBatch) batch->hold(*listener, *entry);
+    const bool ownReference = entry && !inBatch;
+    if (ownReference) listener->addReference();
+    if (entry) listener->runCallbacks(*entry, event, inBatch);
+    // Read after the callbacks: a parent destroyed meanwhile has cleared the link. A parent holds
+    // a reference on its child, so the drop below cannot take the parent's link with it.
+    EventListener* parent = event->isConsumed() ? nullptr : listener->m_parent;
+    if (ownReference) listener->removeReference();
+    listener = parent;
+  }
+}
+
+void EventListener::runCallbacks(CallbacksEntry& entry, Event* event, bool listLocked) {
+  // Lock: the callback list, for the whole pass (unless the caller holds it); recursive, so
+  // callbacks may change it.
+  auto locked = CallbacksList::getLockedPtr(listLocked ? nullptr : &entry.list);
   // Listed for the pass's length, also when a callback throws.
   struct ListedPass {
     explicit ListedPass(CallbacksEntry& entry) : entry(entry), cursor{0, entry.passes} { entry.passes = &cursor; }
-    ~ListedPass() { entry.passes = cursor.outer; }
+    ~ListedPass() {
+      entry.passes = cursor.outer;
+      if (!entry.passes) releaseRemovedCallbacks(entry);
+    }
     CallbacksEntry& entry;
     PassCursor cursor;
   } pass(entry);
   while (pass.cursor.next < entry.list.getSize()) {
-    EventCallbacks* callbacks = entry.list.get(pass.cursor.next++);
-    // A callback that removes itself must not be deleted during its own call.
-    callbacks->addReference();
-    callbacks->handleEvent(this, event);
-    callbacks->removeReference();
+    // Removal during the pass defers the drop, so the object outlives its own call.
+    entry.list.get(pass.cursor.next++)->handleEvent(this, event);
   }
 }
 

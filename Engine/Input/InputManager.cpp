@@ -168,20 +168,20 @@ void InputManager::updateComponentElement(ComponentElement& element) {}
 
 // Per frame.
 
-void InputManager::update() {
+void InputManager::update(bool readTracker) {
   // Lock: manager lock, then the queue's, the registry's and the stylus's.
   std::lock_guard<common::Mutex> lock(m_lock);
   ManagerTrace::record("InputManager::update");
   if (!m_enabled) return;
   UpdateOp::executeAll(m_operationQueue);
-  captureDevices();
+  captureDevices(readTracker);
   if (m_stylus) m_stylus->generateEvents();
 }
 
-void InputManager::captureDevices() {
+void InputManager::captureDevices(bool readTracker) {
   // Lock: device registry.
   auto devices = common::Map<std::string, InputDevice*>::getLockedPtr(&m_devices);
-  if (m_trackerSystem) m_trackerSystem->captureTargets();
+  if (m_trackerSystem && readTracker) m_trackerSystem->captureTargets();
   for (auto& entry : m_devices) entry.second->capture();
   releaseEmptyUnregisteredDevices();
 }

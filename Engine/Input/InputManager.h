@@ -66,8 +66,10 @@ class InputManager : public ComponentManager {
 
   /// Once per frame on the render thread (the executeFrame caller in explicit mode): applies the
   /// queued component changes, captures the tracker and every device, lets the stylus post its
-  /// events. Does nothing but take the lock while disabled.
-  void update();
+  /// events. Does nothing but take the lock while disabled. readTracker false leaves the tracker's
+  /// targets as its last read left them: an explicit frame reads the tracker once, in its input
+  /// step, so a pose script advances one pose per engine frame and its render step draws that one.
+  void update(bool readTracker = true);
 
   /// One message of the render window, from the render thread's message pump: posts the mouse,
   /// keyboard and touchpad events it stands for to the world's event dispatcher. Takes no lock and
@@ -110,7 +112,7 @@ class InputManager : public ComponentManager {
 
   /// Drops the pending changes, the devices (emptying them), the tracker and the stylus.
   void releaseResources();
-  void captureDevices();
+  void captureDevices(bool readTracker);
   void clearDevices();
   /// Lets go of the unregistered devices whose components have all left them.
   void releaseEmptyUnregisteredDevices();

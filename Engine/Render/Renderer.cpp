@@ -82,17 +82,6 @@ class Renderer::RemoveComponentOp : public UpdateOp {
   Component* m_component;
 };
 
-class Renderer::ComponentUpdateOp : public UpdateOp {
- public:
-  explicit ComponentUpdateOp(Component* component) : m_component(component) { m_component->addReference(); }
-  ~ComponentUpdateOp() override { m_component->removeReference(); }
-  // UpdateOp
-  void execute() override { m_component->update(); }
-
- private:
-  Component* m_component;
-};
-
 class Renderer::ComponentElementUpdateOp : public UpdateOp {
  public:
   explicit ComponentElementUpdateOp(ComponentElement& element) : m_element(element) { m_element.addReference(); }
@@ -305,7 +294,8 @@ void Renderer::runFrameSteps() {
   m_frameStart = m_timer.getElapsedSeconds();
   m_frameDelta = m_frameStart - m_previousFrameStart;
   processUpdateQueue();
-  if (m_inputManager) m_inputManager->update();
+  // In explicit mode this frame is executeFrame's render step, whose input step read the tracker.
+  if (m_inputManager) m_inputManager->update(!m_inputManager->isExplicitMode());
   forwardWindowMessages();
   passHeadPose();
   if (m_eventDispatcher) m_eventDispatcher->update();
@@ -586,7 +576,7 @@ void Renderer::updateComponent(Component* component) {
   if (isCurrentThreadRenderer())
     component->updateImmediately();
   else
-    UpdateOp::push(m_updateQueue, new ComponentUpdateOp(component));
+    UpdateOp::push(m_updateQueue, &component->getUpdateOp(), true);
 }
 
 void Renderer::updateComponentElement(ComponentElement& element) {

@@ -123,7 +123,6 @@ class Renderer {
 
   class AddComponentOp;
   class RemoveComponentOp;
-  class ComponentUpdateOp;
   class ComponentElementUpdateOp;
   class AddRenderCallbacksOp;
   class RemoveRenderCallbacksOp;

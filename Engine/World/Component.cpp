@@ -185,6 +185,12 @@ List<Component*> Component::computeDepthFirstTraversal() {
   return traversal;
 }
 
+bool Component::hasSubComponents() const {
+  // Lock: sub-component list.
+  std::lock_guard<const common::Mutex> locked(m_subComponents);
+  return m_subComponents.getSize() > 0;
+}
+
 void Component::appendDepthFirst(List<Component*>& traversal) {
   traversal.insert(this);
   // Lock: sub-component list.

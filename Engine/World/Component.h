@@ -10,6 +10,7 @@
 #include "Common/Memory/List.h"
 #include "Engine/World/ComponentListener.h"
 #include "Engine/World/RegisterTypeUtil.h"
+#include "Engine/World/UpdateOp.h"
 #include "OVCommon/AtomicBool.h"
 #include "OVCommon/ReferenceObject.h"
 #include "OVCommon/Transform.h"
@@ -84,6 +85,10 @@ class Component : public common::ReferenceObject {
   /// The same without locks: for a manager handed the component on its own thread, where the
   /// setter that raised the flag still holds the update lock.
   void updateImmediately();
+  /// The operation that runs update(), for a manager that defers it to its own thread's queue.
+  /// It lives inside the component, so a change costs no allocation; its references are the
+  /// component's own. The queued flag keeps it in at most one queue at a time.
+  UpdateOp& getUpdateOp() { return m_updateOp; }
 
   void addListener(ComponentListener* listener, unsigned index = static_cast<unsigned>(-1));
   void removeListener(ComponentListener* listener);
@@ -103,6 +108,8 @@ class Component : public common::ReferenceObject {
 
   /// This component, then each sub-component's traversal in list order.
   common::List<Component*> computeDepthFirstTraversal();
+  /// Whether the sub-component list is not empty, read under its lock.
+  bool hasSubComponents() const;
 
   /// The world object's world transform (brought up to date), or the identity when detached.
   common::Transform getWorldTransform() const;
@@ -136,6 +143,22 @@ class Component : public common::ReferenceObject {
   friend class WorldManager;
   friend class WorldObject;
 
+  class DeferredUpdateOp : public UpdateOp {
+   public:
+    explicit DeferredUpdateOp(Component& component) : m_component(component) {}
+
+    // ReferenceObject
+    void addReference() const override { m_component.addReference(); }
+    void removeReference() const override { m_component.removeReference(); }
+    int getReferenceCount() const override { return m_component.getReferenceCount(); }
+
+    // UpdateOp
+    void execute() override { m_component.update(); }
+
+   private:
+    Component& m_component;
+  };
+
   /// Waits for a reader of the cached world transform, so that an object being destroyed is read
   /// whole or not at all.
   void setWorldObject(WorldObject* worldObject);
@@ -154,6 +177,7 @@ class Component : public common::ReferenceObject {
 
   ComponentManager* m_manager = nullptr;
   std::mutex m_updateLock;
+  DeferredUpdateOp m_updateOp{*this};
   std::atomic<WorldObject*> m_worldObject{nullptr};
   /// Innermost: held only while the pointer changes or the cached world transform is copied.
   mutable std::mutex m_worldObjectLock;

@@ -24,13 +24,13 @@ class Hold {
 
 UpdateOp::~UpdateOp() = default;
 
-void UpdateOp::push(UpdateOpQueue& queue, UpdateOp* op) {
+void UpdateOp::push(UpdateOpQueue& queue, UpdateOp* op, bool keepReference) {
   {
     // Lock: the queue's own lock, for the push only.
     auto locked = UpdateOpQueue::getLockedPtr(&queue);
     queue.push(op);
   }
-  op->removeReference();
+  if (!keepReference) op->removeReference();
 }
 
 void UpdateOp::executeAll(UpdateOpQueue& queue) {
@@ -41,10 +41,9 @@ void UpdateOp::executeAll(UpdateOpQueue& queue) {
   }
   while (!queue.isEmpty()) {
     // Out of the queue before it runs, with a reference of its own: an operation that shuts its
-    // owner down (clearing the queue) or drains the queue again stays alive and runs once.
-    UpdateOp* op = queue.getFront();
-    op->addReference();
-    queue.pop();
+    // owner down (clearing the queue) or drains the queue again stays alive and runs once. The
+    // queue's reference becomes that one.
+    UpdateOp* op = queue.take();
     Hold hold(op);
     op->execute();
   }

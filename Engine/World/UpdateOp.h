@@ -18,8 +18,9 @@ class UpdateOp : public common::ReferenceObject {
   virtual void execute() = 0;
 
   /// Producer side, any thread: pushes op under the queue's lock and hands the creator's
-  /// reference to the queue.
-  static void push(UpdateOpQueue& queue, UpdateOp* op);
+  /// reference to the queue; with keepReference the queue takes one of its own and the caller
+  /// keeps its one.
+  static void push(UpdateOpQueue& queue, UpdateOp* op, bool keepReference = false);
   /// Consumer side, the owning thread: swaps under the lock, then executes and drops every
   /// operation in push order without the lock. Operations pushed meanwhile run at the next drain.
   static void executeAll(UpdateOpQueue& queue);

@@ -147,6 +147,12 @@ List<Component*> WorldObject::getComponents() const {
 }
 
 void WorldObject::updateComponentTransform(Component* component) {
+  // The usual component has no sub-components: it is flagged without building a traversal, so a
+  // moving object's frame allocates nothing. Either way the flags are raised outside the list lock.
+  if (!component->hasSubComponents()) {
+    component->flagWorldTransformChanged();
+    return;
+  }
   for (Component* each : component->computeDepthFirstTraversal()) each->flagWorldTransformChanged();
 }
 

@@ -406,3 +406,39 @@ TEST(EventDispatcherWorld, ExplicitFramesDeliverOnTheCallersThreadAndShutdownEnd
   world.reset();
   EXPECT_TRUE(journal.take().empty());
 }
+
+TEST_F(DispatcherTest, AnEventIsDeliveredOncePerPostAcrossUpdatesAndDispatchers) {
+  auto* event = new KeyboardEvent(Event::TYPE_KEY_PRESSED, 0x41);
+  // Posted twice before one update, then once in each of two later updates.
+  dispatcher.postEvent(event);
+  dispatcher.postEvent(event);
+  dispatcher.update();
+  EXPECT_EQ(journal.take(), (Strings{"before1:9", "before2:9", "after:9", "before1:9", "before2:9", "after:9"}));
+  for (int frame = 0; frame < 2; ++frame) {
+    dispatcher.postEvent(event);
+    dispatcher.update();
+    EXPECT_EQ(journal.take(), (Strings{"before1:9", "before2:9", "after:9"}));
+  }
+  // A second dispatcher, in a queue of its own beside the first one's.
+  TestDispatcher other;
+  Held<EventListener> otherListener(makeListener(journal, "other", ALL_INPUT));
+  other.initialize();
+  other.addSubscriber(otherListener.get(), BEFORE);
+  other.postEvent(event);
+  dispatcher.postEvent(event);
+  other.update();
+  EXPECT_EQ(journal.take(), Strings{"other:9"});
+  dispatcher.update();
+  EXPECT_EQ(journal.take(), (Strings{"before1:9", "before2:9", "after:9"}));
+  // Queued but never delivered: the queues' references go with the shutdowns.
+  const int references = event->getReferenceCount();
+  other.postEvent(event);
+  dispatcher.postEvent(event);
+  EXPECT_EQ(event->getReferenceCount(), references + 2);
+  other.shutdown();
+  EXPECT_EQ(event->getReferenceCount(), references + 1);
+  dispatcher.shutdown();
+  EXPECT_EQ(event->getReferenceCount(), references);
+  EXPECT_TRUE(journal.take().empty());
+  event->removeReference();
+}

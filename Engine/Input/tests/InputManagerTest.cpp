@@ -70,7 +70,9 @@ TEST(InputManagerLifecycle, InitializeBuildsTheTrackerAndTheStylusAndEnablesCapt
   ASSERT_NE(test.input()->getStylus(), nullptr);
   EXPECT_EQ(test.input()->getStylus()->getReferenceCount(), 1);
   test.world->executeFrame();
-  EXPECT_EQ(test.source->getNumFramesRead(), 2) << "one tracker capture per input update, two updates per frame";
+  EXPECT_EQ(test.source->getNumFramesRead(), 1) << "two input updates a frame, one tracker read";
+  test.world->executeFrame();
+  EXPECT_EQ(test.source->getNumFramesRead(), 2);
 }
 
 TEST(InputManagerLifecycle, SetStylusHoldsOneReferenceOnTheCurrentStylusOnly) {
@@ -101,16 +103,18 @@ TEST(InputManagerUpdate, CapturesTheTrackerThenEveryDeviceInNameOrder) {
   test.input()->registerDevice(b);
   test.input()->registerDevice(a);
   test.world->executeFrame();
-  EXPECT_EQ(log, (Strings{"A:1", "B:1", "A:2", "B:2"}));
+  // The frame's input step and its render step capture the devices; only the first reads the
+  // tracker, so a scripted source plays one pose per engine frame.
+  EXPECT_EQ(log, (Strings{"A:1", "B:1", "A:1", "B:1"}));
 
   log.clear();
   test.input()->setEnabled(false);
   test.world->executeFrame();
   EXPECT_EQ(log, Strings{}) << "disabled: nothing captured";
-  EXPECT_EQ(test.source->getNumFramesRead(), 2);
+  EXPECT_EQ(test.source->getNumFramesRead(), 1);
   test.input()->setEnabled(true);
   test.world->executeFrame();
-  EXPECT_EQ(log.size(), 4u);
+  EXPECT_EQ(log, (Strings{"A:2", "B:2", "A:2", "B:2"}));
 
   a->removeReference();
   b->removeReference();

@@ -22,6 +22,7 @@ using orvane::common::Transform;
 using orvane::engine::Component;
 using orvane::engine::ComponentManager;
 using orvane::engine::UpdateOp;
+using orvane::engine::UpdateOpQueue;
 using orvane::engine::WorldManager;
 using orvane::testing::RecordingListener;
 using orvane::testing::RecordingManager;
@@ -559,5 +560,49 @@ TEST(ComponentThreads, TheCachedWorldTransformIsReadWhileAnotherThreadDestroysTh
   renderThread.join();
   EXPECT_EQ(component->getWorldObject(), nullptr);
   EXPECT_EQ(component->getReferenceCount(), 1);
+  component->removeReference();
+}
+
+namespace {
+
+/// Defers each component it is handed to a queue of its own, drained by its owner, as a manager
+/// on another thread does.
+class OwnOperationManager : public ComponentManager {
+ public:
+  // ComponentManager
+  void updateComponent(Component* component) override { UpdateOp::push(m_queue, &component->getUpdateOp(), true); }
+
+  void drain() { UpdateOp::executeAll(m_queue); }
+  void discard() { UpdateOp::discardAll(m_queue); }
+
+ private:
+  UpdateOpQueue m_queue;
+};
+
+}  // namespace
+
+TEST(ComponentDeferredUpdate, TheComponentsOwnOperationRunsItsUpdateOncePerHandOverAcrossFrames) {
+  OwnOperationManager manager;
+  auto* component = new TestComponent("deferred");
+  component->setManager(&manager);
+  component->setLive(true);
+  manager.drain();
+  const int references = component->getReferenceCount();
+  for (unsigned frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    component->setFlag(frame);
+    component->setFlag(frame + 10);
+    EXPECT_EQ(component->getReferenceCount(), references + 1) << "the queue's reference is the component's";
+    manager.drain();
+    EXPECT_EQ(component->appliedFlags().back(), bits({frame, frame + 10, Component::UPDATE_FLAG_QUEUED}));
+    EXPECT_EQ(component->getReferenceCount(), references);
+  }
+  EXPECT_EQ(component->appliedFlags().size(), 4u) << "going live, then one update a frame";
+  // Queued, then dropped unrun: the queue lets go of the component's reference.
+  component->setFlag(1);
+  manager.discard();
+  EXPECT_EQ(component->getReferenceCount(), references);
+  EXPECT_EQ(component->appliedFlags().size(), 4u);
+  component->setLive(false);
   component->removeReference();
 }
