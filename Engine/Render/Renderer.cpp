@@ -766,11 +766,11 @@ void Renderer::forwardWindowMessages() {
   if (m_explicit) return;
   InputManager* inputManager = m_worldManager ? m_worldManager->getInputManager() : nullptr;
   if (!selectWindowEvents()) return;
-  XEvent event;
-  while (nextWindowEvent(m_display, m_windowHandle, event)) {
-    win32::MSG message;
-    if (win32::translateXEvent(event, message) && inputManager) inputManager->processWindowMessage(message);
-  }
+  win32::translateXEvents([this](XEvent& event) { return nextWindowEvent(m_display, m_windowHandle, event); },
+                          m_detectableAutoRepeat,
+                          [inputManager](const win32::MSG& message) {
+                            if (inputManager) inputManager->processWindowMessage(message);
+                          });
 }
 
 bool Renderer::isPumpedWindow(const RenderBuffer* buffer) const {
@@ -789,6 +789,7 @@ bool Renderer::selectWindowEvents() {
     if (!m_display && !m_displayUnavailable) {
       m_display = XOpenDisplay(nullptr);
       m_displayUnavailable = m_display == nullptr;
+      m_detectableAutoRepeat = win32::setDetectableAutoRepeat(m_display);
     }
     if (!m_display) return false;
     XSelectInput(m_display, window, win32::getMessageEventMask());

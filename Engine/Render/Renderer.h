@@ -282,6 +282,8 @@ class Renderer {
   /// The render thread's own X connection, opened when the first window buffer appears.
   _XDisplay* m_display = nullptr;
   bool m_displayUnavailable = false;
+  /// Whether the pump's server reports a held key as presses alone.
+  bool m_detectableAutoRepeat = false;
   std::vector<unsigned long> m_selectedWindows;
 };
 

@@ -1,6 +1,7 @@
 // translateXEvent - X11 pointer, button and key events as Windows window messages; render thread.
 #include "Win32/XEventTranslation.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -209,6 +210,36 @@ UINT virtualKeyFromKeySym(unsigned long keySym) {
     if (entry.keySym == keySym) return entry.key;
   }
   return 0;
+}
+
+bool setDetectableAutoRepeat(Display* display) {
+  Bool supported = False;
+  return display && XkbSetDetectableAutoRepeat(display, True, &supported) && supported;
+}
+
+bool isAutoRepeat(const XEvent& release, const XEvent& press) {
+  return release.type == KeyRelease && press.type == KeyPress && release.xkey.window == press.xkey.window &&
+         release.xkey.keycode == press.xkey.keycode && release.xkey.time == press.xkey.time;
+}
+
+void translateXEvents(const std::function<bool(XEvent&)>& next, bool detectableAutoRepeat,
+                      const std::function<void(const MSG&)>& deliver) {
+  XEvent events[2];
+  int current = 0;
+  bool held = false;
+  while (held || next(events[current])) {
+    held = false;
+    const XEvent& event = events[current];
+    XEvent& following = events[1 - current];
+    if (!detectableAutoRepeat && event.type == KeyRelease && next(following)) {
+      held = true;
+      current = 1 - current;
+      // The press that follows gives the repeat's one WM_KEYDOWN.
+      if (isAutoRepeat(event, following)) continue;
+    }
+    MSG message;
+    if (translateXEvent(event, message)) deliver(message);
+  }
 }
 
 bool translateXEvent(const XEvent& event, MSG& out) {

@@ -1,11 +1,16 @@
 // translateXEvent - turns one X11 event of a window into the window message Windows would send; render thread.
 #pragma once
 
+#include <functional>
+
 #include "Win32/Messages.h"
 
-// Xlib's event union, declared here so that users of this header do not get Xlib's macros.
+// Xlib's event union and connection, declared here so that users of this header do not get Xlib's
+// macros.
 union _XEvent;
 typedef union _XEvent XEvent;
+struct _XDisplay;
+typedef struct _XDisplay Display;
 
 namespace orvane {
 namespace win32 {
@@ -25,6 +30,20 @@ long getMessageEventMask();
 ///   Alt, F10 and keys pressed with Alt held; keys without a virtual-key code give nothing.
 /// Key events are read through their event's display (XLookupKeysym).
 bool translateXEvent(const XEvent& event, MSG& out);
+
+/// Asks display's server to report a held key as repeated presses alone, as Windows repeats
+/// WM_KEYDOWN; false when the server refuses.
+bool setDetectableAutoRepeat(Display* display);
+
+/// Whether press, the event right after release, makes the two one auto-repeat of a server without
+/// detectable auto-repeat: the same key of the same window, pressed at the release's time.
+bool isAutoRepeat(const XEvent& release, const XEvent& press);
+
+/// Translates every event that next gives (false: none left) and hands each message to deliver.
+/// Without detectable auto-repeat a release and press that are one auto-repeat give the press's
+/// WM_KEYDOWN alone, so a held key gives what it gives on Windows.
+void translateXEvents(const std::function<bool(XEvent&)>& next, bool detectableAutoRepeat,
+                      const std::function<void(const MSG&)>& deliver);
 
 /// The virtual-key code of a KeySym (letters of either case give the upper-case code), or 0 for none.
 UINT virtualKeyFromKeySym(unsigned long keySym);

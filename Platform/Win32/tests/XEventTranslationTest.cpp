@@ -1,5 +1,8 @@
-// translateXEvent: pointer, button, wheel and key events of a window as Windows messages.
+// translateXEvent: pointer, button, wheel and key events of a window as Windows messages; auto-repeat pairs.
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
 
 // Xlib after GoogleTest: its macros (None, Bool) would break GoogleTest's headers.
 // clang-format off
@@ -341,4 +344,64 @@ TEST_F(XEventTranslation, EventsOfTheMessageMaskArriveAndTranslate) {
     EXPECT_EQ(msg.message, c.message);
   }
   XDestroyWindow(m_display, window);
+}
+
+namespace {
+
+/// The messages translateXEvents delivers for events, in order.
+std::vector<UINT> messagesOf(const std::vector<XEvent>& events, bool detectableAutoRepeat) {
+  std::vector<UINT> messages;
+  std::size_t index = 0;
+  translateXEvents(
+      [&](XEvent& event) {
+        if (index == events.size()) return false;
+        event = events[index++];
+        return true;
+      },
+      detectableAutoRepeat, [&](const MSG& message) { messages.push_back(message.message); });
+  return messages;
+}
+
+}  // namespace
+
+// A server without detectable auto-repeat sends a held key as release/press pairs of one time
+// stamp; Windows sends WM_KEYDOWN alone for each repeat.
+TEST_F(XEventTranslation, AutoRepeatPairsGiveOneKeyDownEachWithoutDetectableRepeat) {
+  auto at = [this](int type, KeySym keySym, Time time) {
+    XEvent event = key(type, keySym, 0);
+    event.xkey.time = time;
+    return event;
+  };
+  struct Case {
+    const char* what;
+    std::vector<XEvent> events;
+    std::vector<UINT> plain;
+  };
+  const Case cases[] = {
+      {"a held key",
+       {at(KeyPress, XK_a, 10), at(KeyRelease, XK_a, 40), at(KeyPress, XK_a, 40), at(KeyRelease, XK_a, 70),
+        at(KeyPress, XK_a, 70), at(KeyRelease, XK_a, 90)},
+       {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP}},
+      {"pressed again later", {at(KeyRelease, XK_a, 40), at(KeyPress, XK_a, 41)}, {WM_KEYUP, WM_KEYDOWN}},
+      {"another key at the same time", {at(KeyRelease, XK_a, 40), at(KeyPress, XK_b, 40)}, {WM_KEYUP, WM_KEYDOWN}},
+      {"two releases then a press",
+       {at(KeyRelease, XK_b, 5), at(KeyRelease, XK_a, 40), at(KeyPress, XK_a, 40)},
+       {WM_KEYUP, WM_KEYDOWN}},
+      {"a release last", {at(KeyPress, XK_a, 1), at(KeyRelease, XK_a, 2)}, {WM_KEYDOWN, WM_KEYUP}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(messagesOf(c.events, false), c.plain) << c.what;
+    std::vector<UINT> detectable;
+    for (const XEvent& event : c.events) detectable.push_back(event.type == KeyPress ? WM_KEYDOWN : WM_KEYUP);
+    EXPECT_EQ(messagesOf(c.events, true), detectable) << c.what << ": a detectable server's events stay as they are";
+  }
+  XEvent otherWindow = at(KeyPress, XK_a, 40);
+  otherWindow.xkey.window = kWindow + 1;
+  EXPECT_FALSE(isAutoRepeat(at(KeyRelease, XK_a, 40), otherWindow));
+  EXPECT_TRUE(isAutoRepeat(at(KeyRelease, XK_a, 40), at(KeyPress, XK_a, 40)));
+}
+
+TEST_F(XEventTranslation, TheServerTakesDetectableAutoRepeat) {
+  EXPECT_TRUE(setDetectableAutoRepeat(m_display)) << "Xvfb has the keyboard extension";
+  EXPECT_FALSE(setDetectableAutoRepeat(nullptr));
 }
