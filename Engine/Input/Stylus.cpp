@@ -125,10 +125,13 @@ Vector3 Stylus::getHotSpot() const {
 }
 
 Vector3 Stylus::getWorldHotSpot() const {
-  // Lock: this stylus.
+  // Lock: this stylus, then the visualization object's transform (the render thread updates it).
   std::lock_guard<const common::Mutex> lock(*this);
   if (!m_visualizationObject) return Vector3::ZERO;
-  return m_visualizationObject->getCachedWorldTransform().getMatrix() * m_visualizationObject->getHotSpot();
+  m_visualizationObject->lockTransform();
+  const Transform world = m_visualizationObject->getCachedWorldTransform();
+  m_visualizationObject->unlockTransform();
+  return world.getMatrix() * m_visualizationObject->getHotSpot();
 }
 
 void Stylus::generateEvents() {
