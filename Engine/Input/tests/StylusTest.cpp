@@ -235,6 +235,8 @@ TEST_F(StylusTest, AnObjectEntersWithThatFramesButtonsIntersectsExitsOnceThenSil
   EXPECT_EQ(ownRecorder->take(), Events{"exit Side"});
   EXPECT_EQ(frameAt(1.6f), Events{"move"}) << "no intersect once nothing is picked";
   EXPECT_EQ(frameAt(1.6f), Events{});
+  // The listener goes with the test, not with the box's component under its object's locks.
+  side->setEventListener(nullptr);
 }
 
 TEST_F(StylusTest, ThePickDetailsOfAnEnterAndTheIntersectNameTheHit) {
