@@ -22,6 +22,7 @@
 #include "Engine/Render/Ogre/OgreRenderComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/Ogre/testing/PixelWindow.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
@@ -54,9 +55,8 @@ using Doc = ColladaDocument;
 constexpr int WIDTH = 64;
 constexpr int HEIGHT = 48;
 
-struct Rgb {
-  int r, g, b;
-};
+using testing::Pixels;
+using testing::Rgb;
 bool isRed(const Rgb& p) { return p.r > 180 && p.g < 60 && p.b < 60; }
 bool isGreen(const Rgb& p) { return p.g > 180 && p.r < 60 && p.b < 60; }
 bool isBlack(const Rgb& p) { return p.r < 20 && p.g < 20 && p.b < 20; }
@@ -75,13 +75,7 @@ class ContentRenderTest : public ::testing::Test {
     std::filesystem::create_directories(s_media + "Ships");
     std::filesystem::create_directories(s_media + "Cursors");
     onRenderThread([] {
-      Ogre::SceneManager* scene = s_ogre->getSceneManager();
-      s_window = s_ogre->getRoot()->createRenderWindow("ContentRenderTest", WIDTH, HEIGHT, false);
-      Ogre::Camera* camera = scene->createCamera("ContentRenderTestCamera");
-      camera->setNearClipDistance(0.1f);
-      scene->getRootSceneNode()->createChildSceneNode("ContentRenderTestCameraNode")->attachObject(camera);
-      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-      s_window->setAutoUpdated(false);
+      s_window = testing::createPixelWindow(s_ogre, "ContentRenderTest", WIDTH, HEIGHT);
       writeSquareMesh(s_media + "Ships/SM_SmShip01.mesh");
     });
   }
@@ -161,19 +155,7 @@ class ContentRenderTest : public ::testing::Test {
   }
 
   /// Draws the window once (after the pending component updates) and reads it, top row first.
-  std::vector<Rgb> draw() {
-    waitForFrames();
-    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
-    onRenderThread([&] {
-      s_window->update(false);
-      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
-      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-    });
-    std::vector<Rgb> pixels;
-    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    return pixels;
-  }
-  static Rgb at(const std::vector<Rgb>& pixels, int x, int y) { return pixels[y * WIDTH + x]; }
+  Pixels draw() { return testing::drawWindow(s_world->getRenderManager()->getRenderer(), s_window); }
 
   static std::string nodeName(WorldObject* object) {
     auto* render = dynamic_cast<OgreRenderComponent*>(object->getComponent(Component::TYPE_RENDER));
@@ -312,11 +294,11 @@ TEST_F(ContentRenderTest, ALoadedMeshIsDrawn) {
   addMediaFolder(s_media + "Ships/");
   WorldObject* ship = load(ContentManager::LOADER_ID_OGRE_MESH, "Ship:", s_media + "Ships/SM_SmShip01.mesh");
   ASSERT_NE(ship, nullptr);
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2)));
   show(ship, -3.0f);
-  const std::vector<Rgb> pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, WIDTH / 2, HEIGHT / 2)));
-  EXPECT_TRUE(isBlack(at(pixels, 1, 1))) << "the square covers the middle only";
+  const Pixels pixels = draw();
+  EXPECT_TRUE(isRed(pixels.at(WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isBlack(pixels.at(1, 1))) << "the square covers the middle only";
 }
 
 // COLLADA documents.
@@ -334,23 +316,23 @@ TEST_F(ContentRenderTest, ATexturedSquareShowsItsTextureAndKeepsDoingSoWhenLoade
   TextureData* texture = pass->getTextureState(0)->getTextureData(0);
   EXPECT_EQ(texture->getImageWidth(), 8u) << m_log->text();
   show(first, -2.0f);
-  std::vector<Rgb> pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, WIDTH / 4, HEIGHT / 2)))
-      << at(pixels, WIDTH / 4, HEIGHT / 2).r << " " << at(pixels, WIDTH / 4, HEIGHT / 2).g;
-  EXPECT_TRUE(isGreen(at(pixels, 3 * WIDTH / 4, HEIGHT / 2))) << m_log->text();
+  Pixels pixels = draw();
+  EXPECT_TRUE(isRed(pixels.at(WIDTH / 4, HEIGHT / 2)))
+      << pixels.at(WIDTH / 4, HEIGHT / 2).r << " " << pixels.at(WIDTH / 4, HEIGHT / 2).g;
+  EXPECT_TRUE(isGreen(pixels.at(3 * WIDTH / 4, HEIGHT / 2))) << m_log->text();
 
   // The same document again: its appearances and objects take names already taken in OGRE.
   WorldObject* second = load(ContentManager::LOADER_ID_COLLADA, "Board", s_media + "Cursors/Board.dae");
   ASSERT_NE(second, nullptr);
   pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, WIDTH / 4, HEIGHT / 2))) << "the first copy draws on";
-  EXPECT_TRUE(isGreen(at(pixels, 3 * WIDTH / 4, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(pixels.at(WIDTH / 4, HEIGHT / 2))) << "the first copy draws on";
+  EXPECT_TRUE(isGreen(pixels.at(3 * WIDTH / 4, HEIGHT / 2)));
   s_world->removeWorldObject(first);
   m_shown.clear();
   show(second, -2.0f);
   pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, WIDTH / 4, HEIGHT / 2))) << "the second copy draws on its own";
-  EXPECT_TRUE(isGreen(at(pixels, 3 * WIDTH / 4, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(pixels.at(WIDTH / 4, HEIGHT / 2))) << "the second copy draws on its own";
+  EXPECT_TRUE(isGreen(pixels.at(3 * WIDTH / 4, HEIGHT / 2)));
 }
 
 TEST_F(ContentRenderTest, ADocumentWhoseImageIsMissingStillLoadsAndDraws) {

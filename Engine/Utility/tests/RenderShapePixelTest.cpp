@@ -12,6 +12,7 @@
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/Ogre/testing/PixelWindow.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/TextureData.h"
 #include "Engine/Render/testing/RenderTesting.h"
@@ -40,9 +41,8 @@ using common::Vector4;
 const int WIDTH = 96;
 const int HEIGHT = 72;
 
-struct Rgb {
-  int r, g, b;
-};
+using testing::Pixels;
+using testing::Rgb;
 bool isRed(const Rgb& p) { return p.r > 150 && p.g < 60 && p.b < 60; }
 bool isGreen(const Rgb& p) { return p.r < 60 && p.g > 150 && p.b < 60; }
 bool isBright(const Rgb& p) { return p.r > 150 && p.g > 150 && p.b > 150; }
@@ -58,15 +58,7 @@ class RenderShapePixelTest : public ::testing::Test {
     s_world = s_fixture->world();
     OgreRenderer* ogre = s_fixture->ogre();
     onRenderThread([ogre] {
-      Ogre::SceneManager* scene = ogre->getSceneManager();
-      s_window = ogre->getRoot()->createRenderWindow("RenderShapePixelTest", WIDTH, HEIGHT, false);
-      Ogre::Camera* camera = scene->createCamera("ShapeTestCamera");
-      camera->setNearClipDistance(0.1f);
-      camera->setFOVy(Ogre::Degree(45.0f));
-      camera->setAspectRatio(static_cast<float>(WIDTH) / HEIGHT);
-      scene->getRootSceneNode()->createChildSceneNode("ShapeTestCameraNode")->attachObject(camera);
-      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-      s_window->setAutoUpdated(false);
+      s_window = testing::createPixelWindow(ogre, "RenderShapePixelTest", WIDTH, HEIGHT, 45.0f);
     });
     LightComponent* sun =
         s_world->getRenderManager()->createLightComponent("ShapeTestSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
@@ -125,26 +117,7 @@ class RenderShapePixelTest : public ::testing::Test {
   }
 
   /// Draws the window once and reads it, top row first.
-  std::vector<Rgb> draw() {
-    waitForFrames();
-    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
-    onRenderThread([&] {
-      s_window->update(false);
-      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
-      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-    });
-    std::vector<Rgb> pixels;
-    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    return pixels;
-  }
-  static Rgb at(const std::vector<Rgb>& pixels, int x, int y) { return pixels[y * WIDTH + x]; }
-  /// Whether a pixel within one of (x, y) passes test: lines are one pixel wide.
-  static bool near(const std::vector<Rgb>& pixels, int x, int y, bool (*test)(const Rgb&)) {
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (test(at(pixels, x + dx, y + dy))) return true;
-    return false;
-  }
+  Pixels draw() { return testing::drawWindow(s_world->getRenderManager()->getRenderer(), s_window); }
 
   static orvane::testing::OgreTestWorld* s_fixture;
   static WorldManager* s_world;
@@ -161,9 +134,9 @@ WorldObject* RenderShapePixelTest::s_light = nullptr;
 
 TEST_F(RenderShapePixelTest, ALitBoxShowsItsColourAtItsCentre) {
   show(new RenderBox("PixelBox", Vector3(1, 1, 1), Vector4(1, 0, 0, 1), false), Vector3(0, 0, -3));
-  const std::vector<Rgb> pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, WIDTH / 2, HEIGHT / 2)));
-  EXPECT_TRUE(isDark(at(pixels, 2, 2))) << "the background around it";
+  const Pixels pixels = draw();
+  EXPECT_TRUE(isRed(pixels.at(WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isDark(pixels.at(2, 2))) << "the background around it";
   EXPECT_FALSE(m_log->contains("is not drawn")) << m_log->text();
 }
 
@@ -171,13 +144,13 @@ TEST_F(RenderShapePixelTest, AxesShowRedRightOfTheOriginAndGreenAboveIt) {
   show(new RenderCoordinateAxes("PixelAxes", 1.0f, 0.04f, Vector4(1, 0, 0, 1), Vector4(0, 1, 0, 1), Vector4(0, 0, 1, 1),
                                 false),
        Vector3(0, 0, -3));
-  const std::vector<Rgb> pixels = draw();
+  const Pixels pixels = draw();
   // At 3 m one metre spans HEIGHT / (2 × 3 × tan 22.5°) ≈ 29 pixels.
   const int metre = static_cast<int>(HEIGHT / (6.0f * std::tan(common::Math::PI / 8.0f)));
-  EXPECT_TRUE(near(pixels, WIDTH / 2 + metre / 2, HEIGHT / 2, isRed)) << "X along +X";
-  EXPECT_TRUE(near(pixels, WIDTH / 2, HEIGHT / 2 - metre / 2, isGreen)) << "Y along +Y";
-  EXPECT_TRUE(isDark(at(pixels, WIDTH / 2 - metre / 2, HEIGHT / 2))) << "nothing along -X";
-  EXPECT_TRUE(isDark(at(pixels, WIDTH / 2, HEIGHT / 2 + metre / 2))) << "nothing along -Y";
+  EXPECT_TRUE(pixels.near(WIDTH / 2 + metre / 2, HEIGHT / 2, isRed)) << "X along +X";
+  EXPECT_TRUE(pixels.near(WIDTH / 2, HEIGHT / 2 - metre / 2, isGreen)) << "Y along +Y";
+  EXPECT_TRUE(isDark(pixels.at(WIDTH / 2 - metre / 2, HEIGHT / 2))) << "nothing along -X";
+  EXPECT_TRUE(isDark(pixels.at(WIDTH / 2, HEIGHT / 2 + metre / 2))) << "nothing along -Y";
 }
 
 TEST_F(RenderShapePixelTest, TheGridsCentreLinesShowTheirColours) {
@@ -186,12 +159,12 @@ TEST_F(RenderShapePixelTest, TheGridsCentreLinesShowTheirColours) {
                               Vector4(1, 0, 0, 1), Vector4(0, 1, 0, 1), false);
   show(grid, Vector3(0, 0, -1.5f),
        common::Quaternion::FromAngleAxis(common::Radian(common::Math::HALF_PI), Vector3::UNIT_X));
-  const std::vector<Rgb> pixels = draw();
-  EXPECT_TRUE(near(pixels, WIDTH / 2 + 12, HEIGHT / 2, isRed)) << "horizontal centre line";
-  EXPECT_TRUE(near(pixels, WIDTH / 2 - 12, HEIGHT / 2, isRed)) << "horizontal centre line";
-  EXPECT_TRUE(near(pixels, WIDTH / 2, HEIGHT / 2 + 12, isGreen)) << "vertical centre line";
-  EXPECT_TRUE(near(pixels, WIDTH / 2, HEIGHT / 2 - 12, isGreen)) << "vertical centre line";
-  EXPECT_TRUE(isDark(at(pixels, 1, 1))) << "outside the grid";
+  const Pixels pixels = draw();
+  EXPECT_TRUE(pixels.near(WIDTH / 2 + 12, HEIGHT / 2, isRed)) << "horizontal centre line";
+  EXPECT_TRUE(pixels.near(WIDTH / 2 - 12, HEIGHT / 2, isRed)) << "horizontal centre line";
+  EXPECT_TRUE(pixels.near(WIDTH / 2, HEIGHT / 2 + 12, isGreen)) << "vertical centre line";
+  EXPECT_TRUE(pixels.near(WIDTH / 2, HEIGHT / 2 - 12, isGreen)) << "vertical centre line";
+  EXPECT_TRUE(isDark(pixels.at(1, 1))) << "outside the grid";
 }
 
 TEST_F(RenderShapePixelTest, ARectangleTexturedFromATextImageShowsItsInk) {
@@ -211,7 +184,7 @@ TEST_F(RenderShapePixelTest, ARectangleTexturedFromATextImageShowsItsInk) {
   data->setImageData(text.getData(), 0);
   rectangle->addTextureData(*data);
   show(rectangle, Vector3(0, 0, -distance));
-  const std::vector<Rgb> pixels = draw();
+  const Pixels pixels = draw();
 
   const unsigned char* image = text.getData();
   auto alpha = [&](int x, int y) { return image[(y * WIDTH + x) * 4 + 3]; };
@@ -220,7 +193,7 @@ TEST_F(RenderShapePixelTest, ARectangleTexturedFromATextImageShowsItsInk) {
     for (int x = 2; x < WIDTH - 2; ++x) {
       if (alpha(x, y) == 255) {
         ++inked;
-        inkShown += near(pixels, x, y, isBright);
+        inkShown += pixels.near(x, y, isBright);
         continue;
       }
       bool anyInk = false;
@@ -228,7 +201,7 @@ TEST_F(RenderShapePixelTest, ARectangleTexturedFromATextImageShowsItsInk) {
         for (int dx = -2; dx <= 2; ++dx) anyInk |= alpha(x + dx, y + dy) != 0;
       if (anyInk) continue;
       ++clear;
-      clearShown += isDark(at(pixels, x, y));
+      clearShown += isDark(pixels.at(x, y));
     }
   }
   ASSERT_GT(inked, 50);

@@ -22,6 +22,7 @@
 #include "Engine/Render/Ogre/OgreRenderComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/Ogre/testing/PixelWindow.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderPass.h"
 #include "Engine/Render/RenderUpdater.h"
@@ -46,9 +47,8 @@ using testing::LogCapture;
 const int WIDTH = 96;
 const int HEIGHT = 72;
 
-struct Rgb {
-  int r, g, b;
-};
+using testing::Pixels;
+using testing::Rgb;
 
 /// One threaded OGRE world for the whole suite (OGRE starts once per process); a window of our own
 /// with a camera at the origin looking down -Z onto a black background, drawn on request.
@@ -60,13 +60,7 @@ class OgreGeometryTest : public ::testing::Test {
     s_world = s_fixture->world();
     s_ogre = s_fixture->ogre();
     onRenderThread([] {
-      Ogre::SceneManager* scene = s_ogre->getSceneManager();
-      s_window = s_ogre->getRoot()->createRenderWindow("OgreGeometryTest", WIDTH, HEIGHT, false);
-      Ogre::Camera* camera = scene->createCamera("GeometryTestCamera");
-      camera->setNearClipDistance(0.1f);
-      scene->getRootSceneNode()->createChildSceneNode("GeometryTestCameraNode")->attachObject(camera);
-      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-      s_window->setAutoUpdated(false);
+      s_window = testing::createPixelWindow(s_ogre, "OgreGeometryTest", WIDTH, HEIGHT);
     });
   }
 
@@ -104,19 +98,7 @@ class OgreGeometryTest : public ::testing::Test {
   Ogre::SceneManager* scene() const { return s_ogre->getSceneManager(); }
 
   /// Draws the window once (after the pending component updates) and reads it, top row first.
-  std::vector<Rgb> draw() {
-    waitForFrames();
-    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
-    onRenderThread([&] {
-      s_window->update(false);
-      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
-      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-    });
-    std::vector<Rgb> pixels;
-    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    return pixels;
-  }
-  static Rgb at(const std::vector<Rgb>& pixels, int x, int y) { return pixels[y * WIDTH + x]; }
+  Pixels draw() { return testing::drawWindow(s_world->getRenderManager()->getRenderer(), s_window); }
 
   /// A geometry of the given positions, with one diffuse colour for all and optional indices.
   Geometry* colouredGeometry(const char* name, Geometry::PrimitiveType type, const std::vector<Vector3>& points,
@@ -265,11 +247,11 @@ TEST_F(OgreGeometryTest, ListStripAndFanCoverTheirPartsOfTheView) {
   Geometry* fan = colouredGeometry("Fan", Geometry::PRIMITIVE_TYPE_TRIANGLE_FAN,
                                    {{0, 0, z}, {0, -20, z}, {20, -20, z}, {20, 0, z}}, Vector4(0, 0, 1, 1));
   show("Shapes", {set("ShapeSet", {list, strip, fan})});
-  const std::vector<Rgb> pixels = draw();
+  const Pixels pixels = draw();
   int red = 0, green = 0, blue = 0;
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x) {
-      const Rgb p = at(pixels, x, y);
+      const Rgb p = pixels.at(x, y);
       const bool left = x < WIDTH / 2, top = y < HEIGHT / 2;
       red += isRed(p) && left;
       green += isGreen(p) && !left && top;
@@ -283,7 +265,7 @@ TEST_F(OgreGeometryTest, ListStripAndFanCoverTheirPartsOfTheView) {
 TEST_F(OgreGeometryTest, TheCurrentSetIsShownAndAnInvisibleComponentShowsNothing) {
   OgreRenderComponent* component = show("Switch", {set("RedSet", {screenQuad("Red", Vector4(1, 0, 0, 1))}),
                                                    set("GreenSet", {screenQuad("Green", Vector4(0, 1, 0, 1))})});
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2))) << "set 0 first";
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2))) << "set 0 first";
   bool redAttached = false, greenAttached = true;
   size_t redEntities = 0, greenEntities = 0;
   onRenderThread([&] {
@@ -297,24 +279,24 @@ TEST_F(OgreGeometryTest, TheCurrentSetIsShownAndAnInvisibleComponentShowsNothing
   EXPECT_TRUE(redAttached);
   EXPECT_FALSE(greenAttached);
   component->setCurrentGeometrySetIndex(1);
-  EXPECT_TRUE(isGreen(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isGreen(draw().at(WIDTH / 2, HEIGHT / 2)));
   component->setCurrentGeometrySetIndex(2);
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2))) << "an index beyond the sets shows none";
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2))) << "an index beyond the sets shows none";
   component->setCurrentGeometrySetIndex(0);
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2)));
   component->setVisible(false);
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2)));
   component->setVisible(true);
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2)));
 }
 
 TEST_F(OgreGeometryTest, ReAddingTheShownSetKeepsItShown) {
   GeometrySet* shown = set("Shown", {screenQuad("Red", Vector4(1, 0, 0, 1))});
   shown->addReference();
   OgreRenderComponent* component = show("ReAdd", {shown});
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2)));
   component->addGeometrySet(shown, RenderComponent::APPEND);  // same name: its entities are rebuilt in place
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2)));
   shown->removeReference();
 }
 
@@ -384,7 +366,7 @@ TEST_F(OgreGeometryTest, IndicesBeyondTheVerticesAreLoggedAndNotDrawn) {
                                    {{-20, -20, -1}, {20, -20, -1}, {0, 20, -1}}, Vector4(1, 0, 0, 1), {0, 1, 7});
   auto* ogreBad = dynamic_cast<OgreGeometry*>(bad);
   show("Broken", {set("BrokenSet", {bad})});
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2)));
   EXPECT_EQ(ogreBad->getOgreMesh(), nullptr);
   EXPECT_TRUE(m_log->contains("Geometry 'Broken' is not drawn: index 2 is 7 for 3 vertices.")) << m_log->text();
 
@@ -440,14 +422,14 @@ TEST_F(OgreGeometryTest, TheCurrentAppearanceGivesTheMaterialOfTheShownMesh) {
     geometry->addAppearance(appearance.get(), 0xFFFFFFFF);
   }
   show("Looks", {set("LooksSet", {geometry})});
-  const Rgb unlit = at(draw(), WIDTH / 2, HEIGHT / 2);
+  const Rgb unlit = draw().at(WIDTH / 2, HEIGHT / 2);
   EXPECT_TRUE(unlit.r > 200 && unlit.g > 200 && unlit.b > 200) << "no appearance: the unlit default material";
   geometry->setCurrentAppearanceIndex(0);
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2)));
   geometry->setCurrentAppearanceIndex(1);
-  EXPECT_TRUE(isGreen(at(draw(), WIDTH / 2, HEIGHT / 2))) << "the material of the renamed appearance";
+  EXPECT_TRUE(isGreen(draw().at(WIDTH / 2, HEIGHT / 2))) << "the material of the renamed appearance";
   geometry->setCurrentAppearanceIndex(5);
-  EXPECT_TRUE(isGreen(at(draw(), WIDTH / 2, HEIGHT / 2))) << "an index outside the list changes nothing";
+  EXPECT_TRUE(isGreen(draw().at(WIDTH / 2, HEIGHT / 2))) << "an index outside the list changes nothing";
 }
 
 /// A lit pass that glows red whatever the light: black ambient and diffuse, red emissive.
@@ -491,7 +473,7 @@ TEST_F(OgreGeometryTest, AChosenAppearanceShowsAtTheFirstFrameWhateverOrderItsPa
       waitForFrames();
       appearance->addRenderPass(pass.get(), 0xFFFFFFFF);
     }
-    const Rgb shown = at(draw(), WIDTH / 2, HEIGHT / 2);
+    const Rgb shown = draw().at(WIDTH / 2, HEIGHT / 2);
     EXPECT_TRUE(isRed(shown)) << "(" << shown.r << ", " << shown.g << ", " << shown.b << ")";
     std::string material;
     onRenderThread([&] {
@@ -545,16 +527,16 @@ Geometry* litGrid(RenderManager* manager, const char* name, float z, int cells) 
 
 TEST_F(OgreGeometryTest, ASpotlightLightsItsConeAndADirectionalLightItsColour) {
   show("Wall", {set("WallSet", {litGrid(manager(), "Wall", -4.0f, 48)})});
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2))) << "no light, no ambient: dark";
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2))) << "no light, no ambient: dark";
 
   LightComponent* spot = manager()->createLightComponent("Spot", LightComponent::LIGHT_TYPE_SPOTLIGHT);
   spot->setSpotlightInnerAngle(10.0f);
   spot->setSpotlightOuterAngle(12.0f);
   addToWorld("Spot", spot);
-  std::vector<Rgb> pixels = draw();
-  EXPECT_GT(brightness(at(pixels, WIDTH / 2, HEIGHT / 2)), 600) << "inside the cone";
-  EXPECT_TRUE(isBlack(at(pixels, 2, 2))) << "outside the cone";
-  EXPECT_TRUE(isBlack(at(pixels, WIDTH - 3, HEIGHT - 3))) << "outside the cone";
+  Pixels pixels = draw();
+  EXPECT_GT(brightness(pixels.at(WIDTH / 2, HEIGHT / 2)), 600) << "inside the cone";
+  EXPECT_TRUE(isBlack(pixels.at(2, 2))) << "outside the cone";
+  EXPECT_TRUE(isBlack(pixels.at(WIDTH - 3, HEIGHT - 3))) << "outside the cone";
   Ogre::Radian inner;
   onRenderThread([&] { inner = dynamic_cast<OgreLightComponent*>(spot)->getLight()->getSpotlightInnerAngle(); });
   EXPECT_NEAR(inner.valueRadians(), 10.0f * Ogre::Math::fDeg2Rad, 1e-5f);
@@ -564,8 +546,8 @@ TEST_F(OgreGeometryTest, ASpotlightLightsItsConeAndADirectionalLightItsColour) {
   sun->setDiffuseColor(1, 0, 0, 1);
   addToWorld("Sun", sun);
   pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, 2, 2))) << "the directional light's colour";
-  EXPECT_TRUE(isRed(at(pixels, WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(pixels.at(2, 2))) << "the directional light's colour";
+  EXPECT_TRUE(isRed(pixels.at(WIDTH / 2, HEIGHT / 2)));
 }
 
 TEST_F(OgreGeometryTest, AmbientLightSetsTheSceneColourOnlyOnceItsColourIsSet) {
@@ -601,14 +583,14 @@ TEST_F(OgreGeometryTest, ALightLeavesTheSceneWithItsObject) {
   LightComponent* lamp = manager()->createLightComponent("LeavingSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
   lamp->setDiffuseColor(1, 0, 0, 1);
   addToWorld("LeavingSun", lamp);
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2)));
 
   WorldObject* object = m_objects.back();
   m_objects.pop_back();
   s_world->removeWorldObject(object);
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2))) << "the light went with its object";
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2))) << "the light went with its object";
   s_world->addWorldObject(object);
-  EXPECT_TRUE(isRed(at(draw(), WIDTH / 2, HEIGHT / 2))) << "and comes back with it";
+  EXPECT_TRUE(isRed(draw().at(WIDTH / 2, HEIGHT / 2))) << "and comes back with it";
   m_objects.push_back(object);
 }
 
@@ -674,7 +656,7 @@ TEST_F(OgreGeometryTest, AThousandComponentsComeAndGoFromAnotherThreadWhileFrame
   EXPECT_EQ(nodesAfter, nodesBefore);
   EXPECT_EQ(entitiesAfter, entitiesBefore) << "entities go with their nodes";
   EXPECT_EQ(meshesAfter, meshesBefore) << "meshes go with their geometry";
-  EXPECT_TRUE(isBlack(at(draw(), WIDTH / 2, HEIGHT / 2)));
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2)));
 }
 
 // The whole path: camera, buffer, light and render component of one world. Last: its window buffer stays.

@@ -18,6 +18,7 @@
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/OgreTexturedRectangle.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/Ogre/testing/PixelWindow.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderPass.h"
@@ -49,9 +50,8 @@ const int HEIGHT = 72;
 const int CX = WIDTH / 2;
 const int CY = HEIGHT / 2;
 
-struct Rgb {
-  int r, g, b;
-};
+using testing::Pixels;
+using testing::Rgb;
 
 bool isRed(const Rgb& p) { return p.r > 200 && p.g < 50 && p.b < 50; }
 bool isGreen(const Rgb& p) { return p.r < 50 && p.g > 200 && p.b < 50; }
@@ -59,10 +59,6 @@ bool isBlue(const Rgb& p) { return p.r < 50 && p.g < 50 && p.b > 200; }
 bool isBlack(const Rgb& p) { return p.r < 20 && p.g < 20 && p.b < 20; }
 bool isWhite(const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 int brightness(const Rgb& p) { return p.r + p.g + p.b; }
-
-std::ostream& operator<<(std::ostream& out, const Rgb& p) {
-  return out << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-}
 
 /// One threaded OGRE world for the whole binary; a window of our own with a camera at the origin
 /// looking down -Z onto a black background, drawn on request.
@@ -74,13 +70,7 @@ class OgreOverlayTest : public ::testing::Test {
     s_world = s_fixture->world();
     s_ogre = s_fixture->ogre();
     onRenderThread([] {
-      Ogre::SceneManager* scene = s_ogre->getSceneManager();
-      s_window = s_ogre->getRoot()->createRenderWindow("OgreOverlayTest", WIDTH, HEIGHT, false);
-      Ogre::Camera* camera = scene->createCamera("OverlayTestCamera");
-      camera->setNearClipDistance(0.1f);
-      scene->getRootSceneNode()->createChildSceneNode("OverlayTestCameraNode")->attachObject(camera);
-      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-      s_window->setAutoUpdated(false);
+      s_window = testing::createPixelWindow(s_ogre, "OgreOverlayTest", WIDTH, HEIGHT);
     });
   }
 
@@ -119,19 +109,7 @@ class OgreOverlayTest : public ::testing::Test {
   static Ogre::SceneManager* scene() { return s_ogre->getSceneManager(); }
 
   /// Draws the window once (after the pending component updates) and reads it, top row first.
-  std::vector<Rgb> draw() {
-    waitForFrames();
-    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
-    onRenderThread([&] {
-      s_window->update(false);
-      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
-      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-    });
-    std::vector<Rgb> pixels;
-    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    return pixels;
-  }
-  static Rgb at(const std::vector<Rgb>& pixels, int x, int y) { return pixels[y * WIDTH + x]; }
+  Pixels draw() { return testing::drawWindow(s_world->getRenderManager()->getRenderer(), s_window); }
 
   void addToWorld(const char* name, Component* component, const Transform& transform = Transform()) {
     auto* object = new WorldObject(name);
@@ -211,16 +189,16 @@ TEST_F(OgreOverlayTest, AnOutlineSurroundsTheSilhouetteWithItsNamedObjects) {
   OgreRenderComponent* crate = showCube("Crate", AHEAD, Vector4(1, 0, 0, 1));
   crate->setHighlightColor(Vector4(0, 1, 0, 1));
   crate->setHighlightWidth(0.15f);
-  std::vector<Rgb> pixels = draw();
-  EXPECT_TRUE(isBlack(at(pixels, CX + BAND, CY))) << "no outline yet";
+  Pixels pixels = draw();
+  EXPECT_TRUE(isBlack(pixels.at(CX + BAND, CY))) << "no outline yet";
   crate->setHighlighted("Highlight/Outline", true);
   pixels = draw();
-  EXPECT_TRUE(isRed(at(pixels, CX, CY))) << "not over the face: " << at(pixels, CX, CY);
+  EXPECT_TRUE(isRed(pixels.at(CX, CY))) << "not over the face: " << pixels.at(CX, CY);
   for (const auto& offset :
        {std::make_pair(BAND, 0), std::make_pair(-BAND, 0), std::make_pair(0, BAND), std::make_pair(0, -BAND)})
-    EXPECT_TRUE(isGreen(at(pixels, CX + offset.first, CY + offset.second)))
-        << offset.first << ", " << offset.second << ": " << at(pixels, CX + offset.first, CY + offset.second);
-  EXPECT_TRUE(isBlack(at(pixels, CX + OUTSIDE, CY)));
+    EXPECT_TRUE(isGreen(pixels.at(CX + offset.first, CY + offset.second)))
+        << offset.first << ", " << offset.second << ": " << pixels.at(CX + offset.first, CY + offset.second);
+  EXPECT_TRUE(isBlack(pixels.at(CX + OUTSIDE, CY)));
 
   RenderComponent* overlay = crate->getHighlightOverlay("Highlight/Outline");
   ASSERT_NE(overlay, nullptr);
@@ -247,13 +225,13 @@ TEST_F(OgreOverlayTest, AnOutlineSurroundsTheSilhouetteWithItsNamedObjects) {
   EXPECT_EQ(queue, 90);
 
   crate->setHighlighted("Highlight/Outline", false);
-  EXPECT_TRUE(isBlack(at(draw(), CX + BAND, CY))) << "switched off: hidden";
+  EXPECT_TRUE(isBlack(draw().at(CX + BAND, CY))) << "switched off: hidden";
   crate->setVisible(false);
   crate->setHighlighted("Highlight/Outline", true);
-  EXPECT_TRUE(isBlack(at(draw(), CX + BAND, CY))) << "an invisible component shows no outline";
+  EXPECT_TRUE(isBlack(draw().at(CX + BAND, CY))) << "an invisible component shows no outline";
   crate->setVisible(true);
   pixels = draw();
-  EXPECT_TRUE(isGreen(at(pixels, CX + BAND, CY))) << "the outline follows the component's visibility";
+  EXPECT_TRUE(isGreen(pixels.at(CX + BAND, CY))) << "the outline follows the component's visibility";
   EXPECT_EQ(m_log->text().find("failed"), std::string::npos) << m_log->text();
 }
 
@@ -265,11 +243,11 @@ TEST_F(OgreOverlayTest, ASecondOutlinedObjectSharesTheProgramsAndKeepsTheRendere
     cube->setHighlightWidth(0.15f);
     cube->setHighlighted("Highlight/Outline", true);
   }
-  const std::vector<Rgb> pixels = draw();
+  const Pixels pixels = draw();
   const int leftX = CX - 30, rightX = CX + 30;
-  EXPECT_TRUE(isGreen(at(pixels, leftX, CY - BAND))) << at(pixels, leftX, CY - BAND);
-  EXPECT_TRUE(isGreen(at(pixels, rightX, CY - BAND))) << at(pixels, rightX, CY - BAND);
-  EXPECT_TRUE(isRed(at(pixels, rightX, CY)));
+  EXPECT_TRUE(isGreen(pixels.at(leftX, CY - BAND))) << pixels.at(leftX, CY - BAND);
+  EXPECT_TRUE(isGreen(pixels.at(rightX, CY - BAND))) << pixels.at(rightX, CY - BAND);
+  EXPECT_TRUE(isRed(pixels.at(rightX, CY)));
   EXPECT_NE(right->getHighlightOverlay("Highlight/Outline"), nullptr);
   EXPECT_EQ(m_log->text().find("failed"), std::string::npos) << m_log->text();
   EXPECT_FALSE(s_world->getRenderManager()->getRenderer()->isDone());
@@ -279,15 +257,15 @@ TEST_F(OgreOverlayTest, GlowAddsItsColourAndSwitchingItKeepsOneOverlayAndOneMate
   OgreRenderComponent* cube = showCube("Glower", AHEAD, Vector4(1, 0, 0, 1));
   cube->setHighlightColor(Vector4(0, 0, 1, 1));
   cube->setHighlighted("Highlight/Glow", true);
-  Rgb centre = at(draw(), CX, CY);
+  Rgb centre = draw().at(CX, CY);
   EXPECT_TRUE(centre.r > 200 && centre.g < 50 && centre.b > 200) << "red plus blue: " << centre;
   RenderComponent* overlay = cube->getHighlightOverlay("Highlight/Glow");
   ASSERT_NE(overlay, nullptr);
   cube->setHighlighted("Highlight/Glow", false);
-  EXPECT_TRUE(isRed(at(draw(), CX, CY)));
+  EXPECT_TRUE(isRed(draw().at(CX, CY)));
   EXPECT_FALSE(overlay->isVisible());
   cube->setHighlighted("Highlight/Glow", true);
-  centre = at(draw(), CX, CY);
+  centre = draw().at(CX, CY);
   EXPECT_TRUE(centre.r > 200 && centre.b > 200) << centre;
   EXPECT_EQ(cube->getHighlightOverlay("Highlight/Glow"), overlay) << "the same overlay shown again";
   EXPECT_EQ(cube->getNumSubComponents(), 1u);
@@ -312,10 +290,10 @@ TEST_F(OgreOverlayTest, ARequestWhileInvisibleWaitsForAHighlightChangeWhileVisib
   EXPECT_FALSE(made) << "nothing made while invisible";
   EXPECT_TRUE(cube->isHighlighted("Highlight/Glow")) << "the request stays";
   cube->setVisible(true);
-  EXPECT_TRUE(isRed(at(draw(), CX, CY))) << "becoming visible is no highlight change";
+  EXPECT_TRUE(isRed(draw().at(CX, CY))) << "becoming visible is no highlight change";
   EXPECT_EQ(cube->getHighlightOverlay("Highlight/Glow"), nullptr);
   cube->setHighlightColor(Vector4(0, 0, 1, 1));
-  const Rgb centre = at(draw(), CX, CY);
+  const Rgb centre = draw().at(CX, CY);
   EXPECT_TRUE(centre.r > 200 && centre.b > 200) << centre;
   EXPECT_NE(cube->getHighlightOverlay("Highlight/Glow"), nullptr);
 }
@@ -325,13 +303,13 @@ TEST_F(OgreOverlayTest, AColourChangeRecoloursAndALaterWidthChangeDoesNothing) {
   crate->setHighlightColor(Vector4(0, 1, 0, 1));
   crate->setHighlightWidth(0.15f);
   crate->setHighlighted("Highlight/Outline", true);
-  EXPECT_TRUE(isGreen(at(draw(), CX + BAND, CY)));
+  EXPECT_TRUE(isGreen(draw().at(CX + BAND, CY)));
   crate->setHighlightColor(Vector4(0, 0, 1, 1));
-  EXPECT_TRUE(isBlue(at(draw(), CX + BAND, CY)));
+  EXPECT_TRUE(isBlue(draw().at(CX + BAND, CY)));
   crate->setHighlightWidth(0.5f);
-  const std::vector<Rgb> pixels = draw();
-  EXPECT_TRUE(isBlue(at(pixels, CX + BAND, CY)));
-  EXPECT_TRUE(isBlack(at(pixels, CX + OUTSIDE, CY))) << "the outline keeps its first width";
+  const Pixels pixels = draw();
+  EXPECT_TRUE(isBlue(pixels.at(CX + BAND, CY)));
+  EXPECT_TRUE(isBlack(pixels.at(CX + OUTSIDE, CY))) << "the outline keeps its first width";
   float width = 0;
   onRenderThread([&] {
     Ogre::GpuProgramParametersSharedPtr parameters =
@@ -345,7 +323,7 @@ TEST_F(OgreOverlayTest, AnUnknownHighlightWarnsOnceAndShowsSolidWhite) {
   onRenderThread([] { scene()->setAmbientLight(Ogre::ColourValue::White); });
   OgreRenderComponent* cube = showCube("Blinker", AHEAD, Vector4(1, 0, 0, 1));
   cube->setHighlighted("Highlight/Blink", true);
-  EXPECT_TRUE(isWhite(at(draw(), CX, CY))) << at(draw(), CX, CY);
+  EXPECT_TRUE(isWhite(draw().at(CX, CY))) << draw().at(CX, CY);
   cube->setHighlighted("Highlight/Blink", false);
   cube->setHighlighted("Highlight/Blink", true);
   cube->setHighlightColor(Vector4(1, 1, 0, 1));
@@ -371,11 +349,11 @@ TEST_F(OgreOverlayTest, GridAndDotsPatternTheSurfaceInTheirColour) {
     cube->setHighlightColor(Vector4(0, 1, 0, 1));
     cube->setHighlightWidth(c.width);
     cube->setHighlighted(c.name, true);
-    const std::vector<Rgb> pixels = draw();
-    const Rgb on = at(pixels, CX, CY);
+    const Pixels pixels = draw();
+    const Rgb on = pixels.at(CX, CY);
     EXPECT_TRUE(on.r > 200 && on.g > 200) << c.name << " adds its colour on the pattern: " << on;
-    EXPECT_TRUE(isRed(at(pixels, CX + c.offPattern, CY - c.offPattern)))
-        << c.name << " leaves the rest: " << at(pixels, CX + c.offPattern, CY - c.offPattern);
+    EXPECT_TRUE(isRed(pixels.at(CX + c.offPattern, CY - c.offPattern)))
+        << c.name << " leaves the rest: " << pixels.at(CX + c.offPattern, CY - c.offPattern);
     cube->setVisible(false);
   }
   EXPECT_EQ(m_log->text().find("did not compile"), std::string::npos) << m_log->text();
@@ -434,16 +412,16 @@ TEST_F(OgreOverlayTest, ARectangleShowsTheBytesGivenInEachFormat) {
     EXPECT_EQ(std::vector<unsigned char>(held, held + 8), std::vector<unsigned char>(c.stored, c.stored + 8))
         << "format " << c.format;
     onRenderThread([&] { rectangle->updateTextureData(c.redGreen, c.format); });
-    const std::vector<Rgb> pixels = draw();
-    EXPECT_TRUE(isRed(at(pixels, WIDTH / 4, CY))) << "format " << c.format << ": " << at(pixels, WIDTH / 4, CY);
-    EXPECT_TRUE(isGreen(at(pixels, 3 * WIDTH / 4, CY))) << "format " << c.format;
+    const Pixels pixels = draw();
+    EXPECT_TRUE(isRed(pixels.at(WIDTH / 4, CY))) << "format " << c.format << ": " << pixels.at(WIDTH / 4, CY);
+    EXPECT_TRUE(isGreen(pixels.at(3 * WIDTH / 4, CY))) << "format " << c.format;
   }
   onRenderThread(
       [&] { rectangle->updateTextureData(cases[0].redGreen, static_cast<TexturedRectangle::PixelFormat>(7)); });
   EXPECT_TRUE(m_log->contains("pixel format 7")) << m_log->text();
-  EXPECT_TRUE(isGreen(at(draw(), 3 * WIDTH / 4, CY))) << "a refused call leaves the texture";
+  EXPECT_TRUE(isGreen(draw().at(3 * WIDTH / 4, CY))) << "a refused call leaves the texture";
   onRenderThread([&] { rectangle->setVisible(false); });
-  EXPECT_TRUE(isBlack(at(draw(), 3 * WIDTH / 4, CY)));
+  EXPECT_TRUE(isBlack(draw().at(3 * WIDTH / 4, CY)));
   EXPECT_FALSE(rectangle->isVisible());
   rectangle->removeReference();
 }
@@ -522,7 +500,7 @@ TEST_F(OgreOverlayTest, ARectangleOverATextureBufferShowsWhatTheBufferRenders) {
   });
   EXPECT_FALSE(ownTexture) << "no texture of its own over a texture buffer";
   EXPECT_EQ(textureName, buffer->getTextureData()->getName());
-  const Rgb shown = at(draw(), CX, CY);
+  const Rgb shown = draw().at(CX, CY);
   EXPECT_TRUE(isBlue(shown)) << shown;
   buffer->removeReference();
 }
@@ -611,7 +589,7 @@ TEST_F(OgreOverlayTest, TheGeneratedProgramLightsAQuadBrighterUnderALight) {
     ASSERT_NE(program, nullptr);
     Geometry* geometry = litQuad(manager(), c.name, program.get(), normals.get());
     OgreRenderComponent* quad = showGeometry(c.name, geometry, Vector3(0, 0, -3));
-    const std::vector<Rgb> pixels = draw();
+    const Pixels pixels = draw();
     std::string vertexProgram;
     onRenderThread([&] {
       Ogre::Pass* pass = quad->getEntities(std::string(c.name) + "Set")
@@ -623,7 +601,7 @@ TEST_F(OgreOverlayTest, TheGeneratedProgramLightsAQuadBrighterUnderALight) {
       vertexProgram = pass->hasVertexProgram() ? pass->getVertexProgramName() : "";
     });
     EXPECT_EQ(vertexProgram.rfind("UberShader:", 0), 0u) << "drawn through the generated program: " << vertexProgram;
-    const Rgb under = at(pixels, CX - 29, CY), away = at(pixels, WIDTH - 3, CY);
+    const Rgb under = pixels.at(CX - 29, CY), away = pixels.at(WIDTH - 3, CY);
     EXPECT_GT(brightness(under), 300) << c.name << " under the light: " << under;
     EXPECT_GT(brightness(under), brightness(away) + 150) << c.name << ": " << under << " against " << away;
     quad->setVisible(false);
