@@ -45,15 +45,14 @@ void OgreLightComponent::updateOgreLight(const UpdateFlags& flags) {
   auto changed = [&](LightUpdateFlag bit) { return all || flags[bit]; };
   if (all && !m_light) createLight();
   if (!m_light) return;
-  if (changed(static_cast<LightUpdateFlag>(UPDATE_FLAG_WORLD_TRANSFORM_CHANGED)))
-    OgreNodeTransform::apply(m_sceneNode, getCachedWorldTransform());
+  if (changed(static_cast<LightUpdateFlag>(UPDATE_FLAG_WORLD_TRANSFORM_CHANGED)) ||
+      changed(LIGHT_UPDATE_FLAG_DIRECTION))
+    placeNode();
   if (changed(LIGHT_UPDATE_FLAG_LIGHT_TYPE)) applyType();
   const common::Vector4 diffuse = getDiffuseColor();
   if (changed(LIGHT_UPDATE_FLAG_DIFFUSE_COLOR)) m_light->setDiffuseColour(diffuse.x, diffuse.y, diffuse.z);
   const common::Vector4 specular = getSpecularColor();
   if (changed(LIGHT_UPDATE_FLAG_SPECULAR_COLOR)) m_light->setSpecularColour(specular.x, specular.y, specular.z);
-  const common::Vector3 direction = getDirection();
-  if (changed(LIGHT_UPDATE_FLAG_DIRECTION)) m_light->setDirection(direction.x, direction.y, direction.z);
   if (changed(LIGHT_UPDATE_FLAG_ATTENUATION_RANGE) || changed(LIGHT_UPDATE_FLAG_CONSTANT_ATTENUATION) ||
       changed(LIGHT_UPDATE_FLAG_LINEAR_ATTENUATION) || changed(LIGHT_UPDATE_FLAG_QUADRATIC_ATTENUATION))
     m_light->setAttenuation(getAttenuationRange(), getConstantAttenuation(), getLinearAttenuation(),
@@ -64,6 +63,15 @@ void OgreLightComponent::updateOgreLight(const UpdateFlags& flags) {
     m_light->setSpotlightOuterAngle(Ogre::Radian(getSpotlightOuterAngle() * Ogre::Math::fDeg2Rad));
   if (changed(LIGHT_UPDATE_FLAG_SPOTLIGHT_FALLOFF)) m_light->setSpotlightFalloff(getSpotlightFalloff());
   if (changed(LIGHT_UPDATE_FLAG_VISIBLE)) m_light->setVisible(isVisible());
+}
+
+void OgreLightComponent::placeNode() {
+  OgreNodeTransform::apply(m_sceneNode, getCachedWorldTransform());
+  // An OGRE light shines along its node's -Z: the direction, given in the object's frame, turns the node.
+  const common::Vector3 direction = getDirection();
+  const Ogre::Vector3 along(direction.x, direction.y, direction.z);
+  if (along.squaredLength() > 0)
+    m_sceneNode->rotate(Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(along.normalisedCopy()), Ogre::Node::TS_LOCAL);
 }
 
 std::string OgreLightComponent::getUniqueOgreName() const {

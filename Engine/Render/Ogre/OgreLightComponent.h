@@ -28,6 +28,8 @@ class OgreLightComponent : public LightComponent {
   void updateOgreLight(const UpdateFlags& flags);
   void createLight();
   void applyType();
+  /// The node at the cached world transform, turned so that its -Z runs along the light's direction.
+  void placeNode();
   /// The component's name, or the first "name#n" that neither a light nor a scene node has.
   std::string getUniqueOgreName() const;
   /// Render thread, OGRE shutting down.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -548,6 +549,27 @@ TEST_F(OgreGeometryTest, ASpotlightLightsItsConeAndADirectionalLightItsColour) {
   pixels = draw();
   EXPECT_TRUE(isRed(pixels.at(2, 2))) << "the directional light's colour";
   EXPECT_TRUE(isRed(pixels.at(WIDTH / 2, HEIGHT / 2)));
+}
+
+TEST_F(OgreGeometryTest, ASpotlightShinesAlongItsDirectionInItsObjectsFrame) {
+  show("Wall", {set("WallSet", {litGrid(manager(), "Wall", -4.0f, 48)})});
+  LightComponent* spot = manager()->createLightComponent("Spot", LightComponent::LIGHT_TYPE_SPOTLIGHT);
+  spot->setSpotlightInnerAngle(10.0f);
+  spot->setSpotlightOuterAngle(12.0f);
+  spot->setDirection(Vector3(0, 0, 1));
+  addToWorld("Spot", spot);
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2))) << "turned away from the wall";
+
+  spot->setDirection(Vector3(0, 0, -2));
+  EXPECT_GT(brightness(draw().at(WIDTH / 2, HEIGHT / 2)), 600) << "turned back, any length";
+
+  spot->setDirection(Vector3(1, 0, -1));
+  EXPECT_TRUE(isBlack(draw().at(WIDTH / 2, HEIGHT / 2))) << "the cone has moved off the centre";
+  Ogre::Vector3 derived;
+  onRenderThread([&] { derived = dynamic_cast<OgreLightComponent*>(spot)->getLight()->getDerivedDirection(); });
+  EXPECT_NEAR(derived.x, std::sqrt(0.5f), 1e-5f);
+  EXPECT_NEAR(derived.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(derived.z, -std::sqrt(0.5f), 1e-5f);
 }
 
 TEST_F(OgreGeometryTest, AmbientLightSetsTheSceneColourOnlyOnceItsColourIsSet) {
