@@ -3,6 +3,8 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/TextureData.h"
 #include "Engine/Render/testing/RenderTesting.h"
+#include "Engine/Utility/DefaultApplicationFrameRateListener.h"
 #include "Engine/Utility/RenderBox.h"
 #include "Engine/Utility/RenderCoordinateAxes.h"
 #include "Engine/Utility/RenderGrid.h"
@@ -207,6 +210,65 @@ TEST_F(RenderShapePixelTest, ARectangleTexturedFromATextImageShowsItsInk) {
   ASSERT_GT(inked, 50);
   EXPECT_GT(inkShown, inked * 9 / 10) << "ink of the image is bright on the screen";
   EXPECT_GT(clearShown, clear * 9 / 10) << "where the image has no ink the screen stays dark";
+}
+
+TEST_F(RenderShapePixelTest, TheFrameRateTextShowsItsInkAndNothingAroundIt) {
+  // The listener's font path is relative to the folder that holds Media/.
+  char* previous = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(ORVANE_MEDIA_ROOT), 0);
+  DefaultApplicationFrameRateListener* listener = nullptr;
+  // Four times the size, so that the rectangle's full height (0.25 m) fills the view: 1.5 image rows
+  // a window row; the view's width (a third of a metre) shows the middle 101 of the 1215 columns
+  // that span the rectangle's 4 m.
+  const float scale = 4.0f;
+  const float distance = 0.0625f * scale / (2.0f * std::tan(common::Math::PI / 8.0f));
+  onRenderThread([&] {
+    listener = new DefaultApplicationFrameRateListener(nullptr, Vector4(0, 1, 0, 1));
+    listener->setTextScale(Vector3(scale, scale, scale));
+    listener->setTextPosition(Vector3(0, 0, -distance));
+  });
+  ASSERT_EQ(::chdir(previous), 0);
+  std::free(previous);
+  // A red wall behind the text, filling the view.
+  show(new RenderBox("FrameRateWall", Vector3(2, 2, 0.1f), Vector4(1, 0, 0, 1), false), Vector3(0, 0, -1.5f));
+  const std::vector<Rgb> pixels = draw();
+
+  const unsigned char* image = listener->getTextImage()->getData();
+  const int imageWidth = listener->getTextImage()->getWidth();
+  auto alpha = [&](int x, int y) { return image[(y * imageWidth + x) * 4 + 3]; };
+  // The image pixel under the centre of a window pixel, and whether all image pixels within r of it
+  // pass test.
+  const float columnsPerPixel = (0.25f * WIDTH / HEIGHT / WIDTH) * (imageWidth / scale);
+  auto imageX = [&](int x) { return static_cast<int>(imageWidth / 2 + (x + 0.5f - WIDTH / 2) * columnsPerPixel); };
+  auto imageY = [](int y) { return static_cast<int>((y + 0.5f) * 1.5f); };
+  auto around = [&](int x, int y, int r, bool (*test)(unsigned char)) {
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int ix = imageX(x) + dx, iy = imageY(y) + dy;
+        if (iy < 0 || iy >= 108 || !test(alpha(ix, iy))) return false;
+      }
+    return true;
+  };
+  int inked = 0, inkShown = 0, clear = 0, clearShown = 0;
+  for (int y = 1; y < HEIGHT - 1; ++y) {
+    for (int x = 1; x < WIDTH - 1; ++x) {
+      if (around(x, y, 0, [](unsigned char a) { return a == 255; })) {
+        ++inked;
+        inkShown += near(pixels, x, y, isGreen);
+      } else if (around(x, y, 3, [](unsigned char a) { return a == 0; })) {
+        ++clear;
+        clearShown += isRed(at(pixels, x, y));
+      }
+    }
+  }
+  EXPECT_GT(inked, 40) << "the middle of \"Frame Rate: 0.00 fps\" is in view";
+  EXPECT_GT(inkShown, inked * 9 / 10) << "the text's ink is green on the screen";
+  EXPECT_GT(clearShown, clear * 9 / 10) << "transparent texels are dropped: the wall shows through";
+
+  onRenderThread([&] {
+    s_world->removeWorldObject(listener->getWorldObject());
+    listener->removeReference();
+  });
 }
 
 }  // namespace
