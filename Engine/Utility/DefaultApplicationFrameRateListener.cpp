@@ -64,8 +64,8 @@ void DefaultApplicationFrameRateListener::createTextureData() {
   WorldManager* world = WorldManager::getDefaultWorldManager();
   RenderManager* renderManager = world ? world->getRenderManager() : nullptr;
   const std::string name = TEXTURE_NAME + std::to_string(m_textureCounter++);
-  m_textureData = renderManager ? renderManager->createTextureData(name.c_str(), TextureData::TEXTURE_USAGE_DYNAMIC)
-                                : nullptr;
+  m_textureData =
+      renderManager ? renderManager->createTextureData(name.c_str(), TextureData::TEXTURE_USAGE_DYNAMIC) : nullptr;
   if (!m_textureData) {
     common::Log::write(common::Log::ENTRY_TYPE_ERROR,
                        "DefaultApplicationFrameRateListener: no texture '%s'; the frame rate is not shown.\n",

@@ -26,7 +26,7 @@ class DefaultApplicationFrameRateListener : public FrameRateListener {
  public:
   enum Mode {
     MODE_NONE = -1,
-    MODE_FRAMES_PER_SECOND = 0,    ///< "Frame Rate: %.2f fps"
+    MODE_FRAMES_PER_SECOND = 0,       ///< "Frame Rate: %.2f fps"
     MODE_MILLISECONDS_PER_FRAME = 1,  ///< "Frame Rate: %.2f ms", 1000 ÷ rate
     NUM_MODES
   };

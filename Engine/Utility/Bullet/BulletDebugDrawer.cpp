@@ -128,7 +128,8 @@ void BulletDebugDrawer::showDeferredShapes() {
     auto locked = common::List<RenderShape*>::getLockedPtr(&m_shapes);
     shapes = m_shapes;
   }
-  for (unsigned int i = m_firstDeferred; i < shapes.getSize(); ++i) world->addWorldObject(shapes.get(i)->getWorldObject());
+  for (unsigned int i = m_firstDeferred; i < shapes.getSize(); ++i)
+    world->addWorldObject(shapes.get(i)->getWorldObject());
   m_firstDeferred = shapes.getSize();
 }
 

@@ -138,11 +138,8 @@ TEST_F(FrameRateListenerTest, TheRectangleBlendsTheTextAndIsARootOfTheWorld) {
   EXPECT_EQ(m_world->getWorldObject("FrameRate"), listener->getWorldObject());
   EXPECT_EQ(listener->getWorldObject()->getTransform().getScale(), Vector3(0.5f, 0.5f, 0.5f));
 
-  RenderPass* pass = rectangle->getRenderComponent()
-                         ->getGeometrySet(0)
-                         ->getGeometry(0)
-                         ->getAppearance(0)
-                         ->getRenderPass(0);
+  RenderPass* pass =
+      rectangle->getRenderComponent()->getGeometrySet(0)->getGeometry(0)->getAppearance(0)->getRenderPass(0);
   ASSERT_EQ(pass, rectangle->getRenderPass());
   EXPECT_EQ(pass->getAlphaFunction(), RenderPass::COMPARE_FUNCTION_GREATER);
   EXPECT_EQ(pass->getSourceBlendFactor(), RenderPass::BLEND_FACTOR_SOURCE_ALPHA);

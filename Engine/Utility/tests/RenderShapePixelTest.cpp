@@ -2,7 +2,6 @@
 // render thread.
 #include <Ogre.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

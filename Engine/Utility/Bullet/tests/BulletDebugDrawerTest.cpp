@@ -34,9 +34,7 @@ using Motion = CollisionComponent;
 
 const float TOLERANCE = 1e-5f;
 
-bool near(const Vector3& a, const Vector3& b, float tolerance = TOLERANCE) {
-  return a.distance(b) < tolerance;
-}
+bool near(const Vector3& a, const Vector3& b, float tolerance = TOLERANCE) { return a.distance(b) < tolerance; }
 
 /// The Bullet system made the default one, a fresh log and a drawer on the system.
 class BulletDebugDrawerTest : public ::testing::Test {
@@ -104,8 +102,8 @@ TEST_F(BulletDebugDrawerTest, ALineInBulletUnitsBecomesARayInMetresInTheWorld) {
   EXPECT_STREQ(second->getName(), "DebugLine1");
   EXPECT_FLOAT_EQ(second->getLength(), 0.5f);
   EXPECT_TRUE(near(second->getWorldObject()->getTransform().getPosition(), Vector3(1, 2, 3)));
-  EXPECT_TRUE(near(second->getWorldObject()->getTransform().getOrientation() * Vector3::NEGATIVE_UNIT_Z,
-                   Vector3::UNIT_Z));
+  EXPECT_TRUE(
+      near(second->getWorldObject()->getTransform().getOrientation() * Vector3::NEGATIVE_UNIT_Z, Vector3::UNIT_Z));
 }
 
 TEST_F(BulletDebugDrawerTest, DegenerateLinesAreLoggedAndLeftOut) {
@@ -152,8 +150,8 @@ TEST_F(BulletDebugDrawerTest, AContactPointIsAWireBoxAndItsNormalTwoEntries) {
   ASSERT_NE(normal, nullptr);
   EXPECT_STREQ(normal->getName(), "DebugLine1");
   EXPECT_FLOAT_EQ(normal->getLength(), 0.01f);
-  EXPECT_TRUE(near(normal->getWorldObject()->getTransform().getOrientation() * Vector3::NEGATIVE_UNIT_Z,
-                   Vector3::UNIT_Y));
+  EXPECT_TRUE(
+      near(normal->getWorldObject()->getTransform().getOrientation() * Vector3::NEGATIVE_UNIT_Z, Vector3::UNIT_Y));
   drawer->drawLine(btVector3(0, 0, 0), btVector3(10, 0, 0), btVector3(1, 1, 1));
   EXPECT_STREQ(drawer->getShapes().get(2)->getName(), "DebugLine2") << "numbered two higher";
   EXPECT_TRUE(allShown());
