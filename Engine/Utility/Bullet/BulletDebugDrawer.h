@@ -38,6 +38,8 @@ class BulletDebugDrawer : public btIDebugDraw, public DebugDrawer {
   void drawSystem(DynamicsSystem& system) override;
 
   // btIDebugDraw
+  /// Bullet's two-colour form stays its own: it draws in the first colour through the form below.
+  using btIDebugDraw::drawLine;
   /// A ray "DebugLine<n>" (n: the shapes so far) from from to to, in the colour; a segment whose
   /// length is not a number, below Math::SQRT_EPSILON or above the largest float is logged and
   /// ignored.

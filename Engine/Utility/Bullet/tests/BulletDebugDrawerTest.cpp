@@ -2,8 +2,11 @@
 // contact points, the per-frame redraw, registration and the default drawer; test thread.
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,10 +18,12 @@
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/RenderPass.h"
+#include "Engine/Render/TexturedRectangle.h"
 #include "Engine/Utility/Bullet/BulletDebugDrawer.h"
 #include "Engine/Utility/DebugDrawCallbacks.h"
 #include "Engine/Utility/RenderBox.h"
 #include "Engine/Utility/RenderRay.h"
+#include "Engine/Utility/TextImage.h"
 #include "OVCommon/testing/LogCapture.h"
 
 namespace orvane {
@@ -161,6 +166,36 @@ TEST_F(BulletDebugDrawerTest, WarningsAreLoggedAsTheyStandNeverAsAFormat) {
   drawer->reportErrorWarning("Overflow %s %n at 100%\n");
   EXPECT_TRUE(log.contains("Overflow %s %n at 100%\n")) << log.text();
   drawer->reportErrorWarning(nullptr);
+}
+
+TEST_F(BulletDebugDrawerTest, ATextIsACentredImageAndARectangleUntilTheNextClear) {
+  // The font path is relative to the folder that holds Media/.
+  char* previous = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(ORVANE_MEDIA_ROOT), 0);
+  drawer->draw3dText(btVector3(100, 0, 0), "Body 1");
+  ASSERT_EQ(::chdir(previous), 0);
+  std::free(previous);
+  ASSERT_EQ(drawer->getTextImages().getSize(), 1u);
+  ASSERT_EQ(drawer->getRectangles().getSize(), 1u);
+  EXPECT_EQ(drawer->getShapes().getSize(), 0u);
+  TextImage* image = drawer->getTextImages().get(0);
+  EXPECT_EQ(image->getReferenceCount(), 1) << "the list is its only owner";
+  EXPECT_EQ(drawer->getRectangles().get(0)->getReferenceCount(), 1);
+  EXPECT_EQ(image->getWidth(), 1215);
+  EXPECT_EQ(image->getHeight(), 108);
+  // Centred: as much empty space left of the ink as right of it, within a glyph's bearing.
+  int left = image->getWidth(), right = -1;
+  for (int y = 0; y < image->getHeight(); ++y)
+    for (int x = 0; x < image->getWidth(); ++x)
+      if (image->getData()[(y * image->getWidth() + x) * 4 + 3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GT(right, left) << log.text();
+  EXPECT_NEAR(left, image->getWidth() - 1 - right, 8);
+  drawer->clear();
+  EXPECT_EQ(drawer->getTextImages().getSize(), 0u);
+  EXPECT_EQ(drawer->getRectangles().getSize(), 0u);
 }
 
 TEST_F(BulletDebugDrawerTest, OverlappingBoxesDrawTheirBoundsAndContactsEachFrameAfresh) {
