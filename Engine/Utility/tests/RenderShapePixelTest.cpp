@@ -59,9 +59,8 @@ class RenderShapePixelTest : public ::testing::Test {
     s_fixture = new orvane::testing::OgreTestWorld("RenderShapePixelTest");
     s_world = s_fixture->world();
     OgreRenderer* ogre = s_fixture->ogre();
-    onRenderThread([ogre] {
-      s_window = testing::createPixelWindow(ogre, "RenderShapePixelTest", WIDTH, HEIGHT, 45.0f);
-    });
+    onRenderThread(
+        [ogre] { s_window = testing::createPixelWindow(ogre, "RenderShapePixelTest", WIDTH, HEIGHT, 45.0f); });
     LightComponent* sun =
         s_world->getRenderManager()->createLightComponent("ShapeTestSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
     sun->setDiffuseColor(1, 1, 1, 1);
@@ -230,7 +229,7 @@ TEST_F(RenderShapePixelTest, TheFrameRateTextShowsItsInkAndNothingAroundIt) {
   std::free(previous);
   // A red wall behind the text, filling the view.
   show(new RenderBox("FrameRateWall", Vector3(2, 2, 0.1f), Vector4(1, 0, 0, 1), false), Vector3(0, 0, -1.5f));
-  const std::vector<Rgb> pixels = draw();
+  const Pixels pixels = draw();
 
   const unsigned char* image = listener->getTextImage()->getData();
   const int imageWidth = listener->getTextImage()->getWidth();
@@ -253,10 +252,10 @@ TEST_F(RenderShapePixelTest, TheFrameRateTextShowsItsInkAndNothingAroundIt) {
     for (int x = 1; x < WIDTH - 1; ++x) {
       if (around(x, y, 0, [](unsigned char a) { return a == 255; })) {
         ++inked;
-        inkShown += near(pixels, x, y, isGreen);
+        inkShown += pixels.near(x, y, isGreen);
       } else if (around(x, y, 3, [](unsigned char a) { return a == 0; })) {
         ++clear;
-        clearShown += isRed(at(pixels, x, y));
+        clearShown += isRed(pixels.at(x, y));
       }
     }
   }

@@ -21,6 +21,7 @@
 #include "Engine/Physics/PhysicsManager.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/Ogre/testing/PixelWindow.h"
 #include "Engine/Render/RenderCallbacks.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/testing/RenderTesting.h"
@@ -109,33 +110,14 @@ class BulletDebugDrawerOgreTest : public ::testing::Test {
     return counts;
   }
 
-  /// A window of OGRE's own with a camera 4 m in front of the origin, looking down -Z (vertical
-  /// field of view 45 degrees) onto black; drawn when the test asks.
+  /// A window drawn on request, its camera 4 m in front of the origin looking down -Z (vertical field
+  /// of view 45 degrees).
   static void createViewer() {
     onRenderThread([] {
       auto* ogre = dynamic_cast<OgreRenderer*>(manager()->getRenderer()->getRendererImpl());
-      Ogre::SceneManager* scene = ogre->getSceneManager();
-      s_window = ogre->getRoot()->createRenderWindow("BulletDebugDrawerOgreTest", WIDTH, HEIGHT, false);
-      Ogre::Camera* camera = scene->createCamera("DebugDrawCamera");
-      camera->setNearClipDistance(0.1f);
-      camera->setFOVy(Ogre::Degree(45.0f));
-      camera->setAspectRatio(static_cast<float>(WIDTH) / HEIGHT);
-      Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode("DebugDrawCameraNode");
-      node->setPosition(0, 0, 4);
-      node->attachObject(camera);
-      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-      s_window->setAutoUpdated(false);
+      s_window = orvane::testing::createPixelWindow(ogre, "DebugDraw", WIDTH, HEIGHT, 45.0f);
+      ogre->getSceneManager()->getSceneNode("DebugDrawCameraNode")->setPosition(0, 0, 4);
     });
-  }
-  /// Draws the window once and reads it, RGBA, top row first.
-  static std::vector<unsigned char> draw() {
-    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
-    onRenderThread([&bytes] {
-      s_window->update(false);
-      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
-      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-    });
-    return bytes;
   }
   /// A unit box of the default dynamics system at position and scale, simulated or static.
   WorldObject* addBox(const char* name, const Vector3& position, const Vector3& scale, bool simulated) {
@@ -210,12 +192,12 @@ TEST_F(BulletDebugDrawerOgreTest, AFallingBoxIsDrawnEveryFrameWhilePhysicsRunsAn
     }
   });
   const OgreCounts drawing = countOgreObjects();
-  const std::vector<unsigned char> bytes = draw();
+  const orvane::testing::Pixels pixels = orvane::testing::drawWindow(manager()->getRenderer(), s_window);
   EXPECT_GE(lines, 24u) << "the bounds of both boxes";
   EXPECT_GE(contacts, 1u) << "the box rests on the floor";
   EXPECT_TRUE(allLive);
   int red = 0;
-  for (size_t i = 0; i < bytes.size(); i += 4) red += bytes[i] > 150 && bytes[i + 1] < 60 && bytes[i + 2] < 60;
+  for (const orvane::testing::Rgb& p : pixels.all()) red += p.r > 150 && p.g < 60 && p.b < 60;
   EXPECT_GT(red, 50) << "the bounds' red lines are on the screen";
   EXPECT_GT(drawing.entities, before.entities);
   EXPECT_LE(drawing.entities, before.entities + 2 * shapes) << "only the current frame's shapes hold OGRE objects";
