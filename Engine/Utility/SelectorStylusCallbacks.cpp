@@ -11,7 +11,6 @@
 #include "Engine/Event/StylusPickEvent.h"
 #include "Engine/Input/Stylus.h"
 #include "Engine/Input/StylusVisualizationObject.h"
-#include "Engine/Utility/RenderBox.h"
 #include "Engine/Utility/SelectionCallbacks.h"
 #include "Engine/Utility/StylusSelector.h"
 #include "Engine/World/WorldObject.h"
@@ -74,9 +73,7 @@ void SelectorStylusCallbacks::move(EventListener*, StylusMoveEvent* event) {
 PickDetails* SelectorStylusCallbacks::findCurrentHit(StylusPickEvent* event) const {
   SelectionCallbacks* callbacks = m_selector->m_selectionCallbacks;
   if (!callbacks) return nullptr;
-  RenderBox* box = m_selector->m_selectionBox;
-  WorldObject* boxObject =
-      box && box->getWorldObject()->getNumChildren() > 0 ? box->getWorldObject()->getChild(0) : nullptr;
+  WorldObject* boxObject = m_selector->getSelectionBoxObject();
   for (unsigned i = 0; i < event->getNumPickDetails(); ++i) {
     PickDetails* hit = event->getPickDetails(i);
     WorldObject* object = objectOf(hit);
@@ -132,6 +129,9 @@ void SelectorStylusCallbacks::buttonPress(EventListener*, StylusButtonEvent* eve
     m_boxAxes[0] = m_boxOrientation * common::Vector3::UNIT_X;
     m_boxAxes[1] = m_boxOrientation * common::Vector3::UNIT_Y;
     m_boxAxes[2] = m_boxOrientation * common::Vector3::UNIT_Z;
+    // A new box starts from no hits, so its first run selects everything it touches.
+    Guard hitsLock(m_selector->m_currentBoxHits);
+    m_selector->m_currentBoxHits.clear();
     m_boxSelecting = true;
     return;
   }

@@ -224,6 +224,11 @@ void StylusSelector::removeActiveConstraints() {
   m_activeConstraints.clear();
 }
 
+WorldObject* StylusSelector::getSelectionBoxObject() const {
+  WorldObject* root = m_selectionBox->getWorldObject();
+  return root->getNumChildren() > 0 ? root->getChild(0) : nullptr;
+}
+
 bool StylusSelector::isGrabbableBody(WorldObject* object) {
   auto* collision = static_cast<CollisionComponent*>(object->getComponent(Component::TYPE_COLLISION));
   return object->getComponent(Component::TYPE_PHYSICS) && collision &&
@@ -255,7 +260,7 @@ void StylusSelector::runBoxSelection(Stylus& stylus) {
     size[i] = std::max(std::fabs(d.dotProduct(axis)) / axis.squaredLength(), float(common::Math::EPSILON));
   }
   WorldObject* root = m_selectionBox->getWorldObject();
-  WorldObject* geometry = root->getNumChildren() > 0 ? root->getChild(0) : nullptr;
+  WorldObject* geometry = getSelectionBoxObject();
   if (geometry) {
     // Lock: the geometry object's transform (the render thread reads it).
     geometry->lockTransform();
@@ -282,12 +287,14 @@ void StylusSelector::runBoxSelection(Stylus& stylus) {
 void StylusSelector::collectBoxHits(Stylus& stylus, PickInfo* hits) {
   StylusVisualizationObject* visualization = stylus.getVisualizationObject();
   WorldObject* stylusPart = visualization && visualization->getNumChildren() > 0 ? visualization->getChild(0) : nullptr;
+  // The box touches itself: its own object is never a hit.
+  WorldObject* boxObject = getSelectionBoxObject();
   const unsigned count = hits ? hits->numPickDetails() : 0;
   for (unsigned i = 0; i < count; ++i) {
     CollisionComponent* component = hits->getPickDetails(i)->getCollisionComponent();
     if (!component || !m_selectionCallbacks->getFilterInfo().collidesWith(component->getFilterInfo())) continue;
     WorldObject* object = component->getWorldObject();
-    if (!object || object == stylusPart) continue;
+    if (!object || object == stylusPart || object == boxObject) continue;
     if (m_physicalStylus && !isGrabbableBody(object)) continue;
     if (!m_currentBoxHits.contains(object)) m_currentBoxHits.insert(object);
   }
@@ -295,7 +302,7 @@ void StylusSelector::collectBoxHits(Stylus& stylus, PickInfo* hits) {
 
 void StylusSelector::resetSelectionBox() {
   WorldObject* root = m_selectionBox->getWorldObject();
-  WorldObject* geometry = root->getNumChildren() > 0 ? root->getChild(0) : nullptr;
+  WorldObject* geometry = getSelectionBoxObject();
   if (geometry) {
     // Lock: the geometry object's transform.
     geometry->lockTransform();

@@ -102,6 +102,8 @@ class StylusSelector : public ProcessorComponentCallbacks {
   void runBoxSelection(Stylus& stylus);
   /// The hits of the box that the selection callbacks may take, into current box hits.
   void collectBoxHits(Stylus& stylus, PickInfo* hits);
+  /// The selection box's object that carries its render and collision components.
+  WorldObject* getSelectionBoxObject() const;
   /// Whether a physical stylus can hold the object: a body of motion type dynamic.
   static bool isGrabbableBody(WorldObject* object);
   /// Back to a flat box at the origin.
