@@ -83,12 +83,15 @@ GeometrySet* RenderComponent::getCurrentGeometrySet() const {
 }
 
 void RenderComponent::setHighlighted(const char* name, bool active) {
-  // Lock: update lock, then the highlight lock.
+  // Lock: update lock, then the highlight lock. The highlight lock is let go before the flag: on the
+  // render thread the update runs at once and reads the highlights under the scene-node lock.
   std::lock_guard<std::mutex> updateLock(getUpdateLock());
-  std::lock_guard<common::Mutex> highlightLock(m_highlightLock);
-  const std::string key = name ? name : "";
-  if (!active && m_highlights.find(key) == m_highlights.end()) return;
-  m_highlights[key] = active;
+  {
+    std::lock_guard<common::Mutex> highlightLock(m_highlightLock);
+    const std::string key = name ? name : "";
+    if (!active && m_highlights.find(key) == m_highlights.end()) return;
+    m_highlights[key] = active;
+  }
   setUpdateFlag(RENDER_UPDATE_FLAG_HIGHLIGHT);
 }
 

@@ -387,8 +387,12 @@ void BulletCollidable::setWriteBackObject(WorldObject* object) {
 
 void BulletCollidable::BtOgreComponentListener::componentRemoved(Component* component) {
   auto* collision = dynamic_cast<CollisionComponent*>(component);
-  if (auto* collidable = collision ? dynamic_cast<BulletCollidable*>(collision->getCollidable()) : nullptr)
-    collidable->setWriteBackObject(nullptr);
+  auto* collidable = collision ? dynamic_cast<BulletCollidable*>(collision->getCollidable()) : nullptr;
+  if (!collidable) return;
+  collidable->setWriteBackObject(nullptr);
+  // The collidable may outlive the object on the physics thread: it must not take the last reference on
+  // the object's render component there.
+  collidable->setRenderComponent(nullptr);
 }
 
 void BulletCollidable::BtOgreComponentListener::componentAdded(Component* component) {

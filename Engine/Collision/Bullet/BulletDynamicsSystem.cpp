@@ -398,11 +398,12 @@ PickInfo* BulletDynamicsSystem::pickAllWorld(Collidable& collidable, const Trans
   auto& bullet = static_cast<BulletCollidable&>(collidable);
   ShapeQueryCallback callback(collidable.getFilterInfo().group, collidable.getFilterInfo().mask);
   {
-    // Lock: own lock, then the world lock.
+    // Lock: own lock, then the world lock, then the collidable's update lock (as a step takes them). A
+    // pick may run off the render thread, whose transform feed raises the collidable's flags meanwhile.
     std::lock_guard<BulletDynamicsSystem> own(*this);
     std::lock_guard<Mutex> worldLock(m_worldLock);
     if (!m_world) return nullptr;
-    bullet.updateImmediately();
+    bullet.update();
     btCollisionObject* object = bullet.getCollisionObject();
     if (!object || !bullet.getBulletShape()) return nullptr;
     const common::Quaternion& q = pose.getOrientation();

@@ -46,7 +46,7 @@ class BulletDynamicsSystem : public DynamicsSystem {
   // Lock: own lock, then the world lock.
   PickInfo* pickAllWorldRay(const common::Vector3& origin, const common::Vector3& direction, float maxDistance,
                             const CollisionComponent::FilterInfo& filter, bool geometryPick, bool sort) override;
-  // Lock: own lock, then the world lock.
+  // Lock: own lock, then the world lock, then the collidable's update lock.
   PickInfo* pickAllWorld(Collidable& collidable, const common::Transform& pose, bool geometryPick, bool sort) override;
   using DynamicsSystem::pickAllWorld;
   // Lock: running lock, then the world lock.

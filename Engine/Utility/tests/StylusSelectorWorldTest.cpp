@@ -351,7 +351,10 @@ TEST_F(StylusSelectorWorldTest, AScriptedSweepWithTheProcessorThreadSelectsWhatI
   }
   EXPECT_FALSE(sawBox3.empty()) << "the click selected box 3";
   EXPECT_EQ(selected(), expected) << "the box kept only what it holds";
-  EXPECT_LT(s_selector->getSelectionBox()->getDimensions().x, 1e-5f) << "the box was put away";
+  {
+    std::lock_guard<common::Mutex> lock(s_selector->getLock());
+    EXPECT_LT(s_selector->getSelectionBox()->getDimensions().x, 1e-5f) << "the box was put away";
+  }
 
   stylus()->setTransformUpdateEnabled(false);
   world()->removeWorldObject(holder.get());

@@ -20,6 +20,8 @@
 #include "Engine/Collision/PickDetails.h"
 #include "Engine/Collision/PickInfo.h"
 #include "Engine/Render/AttributeArray.h"
+#include "Engine/Render/RenderComponent.h"
+#include "Engine/Render/RenderManager.h"
 #include "Engine/Render/VertexBuffer.h"
 #include "OVCommon/Math.h"
 #include "OVCommon/testing/LogCapture.h"
@@ -230,6 +232,25 @@ TEST_F(BulletTest, DynamicBodyWritesBackRelativeToItsParentAndKinematicNever) {
   EXPECT_NEAR(local.y, -0.5f * 10 * 0.01f, 0.02f);  // about g t^2 / 2 after 0.1 s
   EXPECT_EQ(still->getTransform().getPosition(), Vector3(5, 0, 0));
   w.world->removeWorldObject(parent.get());
+}
+
+TEST_F(BulletTest, ACollidableLetsGoOfItsObjectsRenderComponentWhenItsComponentLeaves) {
+  // A collidable outlives its component on the physics thread: the render component's last reference
+  // must stay with the object's own thread.
+  Ref<WorldObject> object(new WorldObject("Shown"));
+  Ref<RenderComponent> render(
+      w.world->getRenderManager()->createRenderComponent("Shown", RenderTechnique::TYPE_DEFAULT, true));
+  object->addComponent(render.get());
+  Ref<CollisionComponent> collision(w.world->getCollisionManager()->createComponent("Shown", *w.system));
+  collision->setShape(*box);
+  object->addComponent(collision.get());
+  w.world->addWorldObject(object.get());
+  w.frame();
+  w.world->removeWorldObject(object.get());
+  const int held = render->getReferenceCount();
+  object->removeComponent(collision.get());
+  EXPECT_EQ(render->getReferenceCount(), held - 1) << "the collidable's reference is gone with its component";
+  w.step();
 }
 
 TEST_F(BulletTest, LastingContactPostsOneAddedThenConfirmationsThenOneRemoved) {
