@@ -59,8 +59,9 @@ class RenderShapePixelTest : public ::testing::Test {
     s_fixture = new orvane::testing::OgreTestWorld("RenderShapePixelTest");
     s_world = s_fixture->world();
     OgreRenderer* ogre = s_fixture->ogre();
-    onRenderThread(
-        [ogre] { s_window = testing::createPixelWindow(ogre, "RenderShapePixelTest", WIDTH, HEIGHT, 45.0f); });
+    onRenderThread([ogre] {
+      s_window = testing::createPixelWindow(ogre, "RenderShapePixelTest", WIDTH, HEIGHT, 45.0f);
+    });
     LightComponent* sun =
         s_world->getRenderManager()->createLightComponent("ShapeTestSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
     sun->setDiffuseColor(1, 1, 1, 1);
