@@ -51,9 +51,29 @@ Transform SelectorStylusCallbacks::getStylusPose() const {
   return m_stylusPose;
 }
 
-void SelectorStylusCallbacks::detach() {
+bool SelectorStylusCallbacks::isBoxSelecting() const {
   // Lock: this object.
   Guard lock(*this);
+  return m_boxSelecting;
+}
+
+bool SelectorStylusCallbacks::isGrabbing() const {
+  // Lock: this object.
+  Guard lock(*this);
+  return m_grabbing;
+}
+
+double SelectorStylusCallbacks::getLastReleaseTime() const {
+  // Lock: this object.
+  Guard lock(*this);
+  return m_lastReleaseTime;
+}
+
+void SelectorStylusCallbacks::detach() {
+  // Lock: this object, then the selection callbacks' (through unhighlight).
+  Guard lock(*this);
+  if (m_selector) setHighlighted(nullptr);
+  setCurrentHit(nullptr);
   m_selector = nullptr;
 }
 

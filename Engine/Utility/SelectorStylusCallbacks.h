@@ -30,11 +30,14 @@ class SelectorStylusCallbacks : public StylusEventCallbacks {
 
   // Lock: this object.
   common::Transform getStylusPose() const;
-  bool isBoxSelecting() const { return m_boxSelecting; }
-  bool isGrabbing() const { return m_grabbing; }
+  // Lock: this object.
+  bool isBoxSelecting() const;
+  // Lock: this object.
+  bool isGrabbing() const;
   /// When the last button-0 release happened, in seconds of this object's timer; recorded for a
   /// double click, which nothing acts on yet.
-  double getLastReleaseTime() const { return m_lastReleaseTime; }
+  // Lock: this object.
+  double getLastReleaseTime() const;
   double getDoubleClickInterval() const { return m_doubleClickInterval; }
 
  protected:
@@ -66,7 +69,7 @@ class SelectorStylusCallbacks : public StylusEventCallbacks {
   void grabHighlightedSelection();
   /// Ends a grab or a box selection and puts the selection box away.
   void finishGesture();
-  /// Clears the back pointer; the selector's destructor.
+  /// Puts out the highlight and clears the back pointer; the selector's destructor.
   void detach();
 
   StylusSelector* m_selector;

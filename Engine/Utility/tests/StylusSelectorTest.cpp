@@ -216,6 +216,8 @@ TEST_F(StylusSelectorTest, ConstructionInstallsAFiniteStylusWithTheStylusInput) 
 }
 
 TEST_F(StylusSelectorTest, ADestroyedSelectorLeavesNothingBehind) {
+  hover(1);
+  ASSERT_TRUE(glows(1));
   StylusVisualizationObject* own = visualization();
   selectionBoxRoot()->addReference();
   Ref<WorldObject> boxRoot(selectionBoxRoot());
@@ -231,6 +233,7 @@ TEST_F(StylusSelectorTest, ADestroyedSelectorLeavesNothingBehind) {
   EXPECT_EQ(own->getReferenceCount(), 2) << "the world's and the stylus's";
   EXPECT_EQ(visualization(), own) << "the stylus keeps its visualisation";
   EXPECT_EQ(callbacks->getReferenceCount(), 1);
+  EXPECT_FALSE(glows(1)) << "the highlight is put out";
   // A late event for the gone selector does nothing.
   listener->addEventCallbacks(stylusCallbacks.get());
   press();
