@@ -26,6 +26,7 @@
 #include "Engine/Resource/Content.h"
 #include "Engine/Resource/ContentLoader.h"
 #include "Engine/Resource/ContentManager.h"
+#include "Engine/Utility/DefaultApplicationFrameRateListener.h"
 #include "Engine/Utility/DefaultApplicationKeyboardCallbacks.h"
 #include "Engine/Utility/DefaultApplicationMouseCallbacks.h"
 #include "Engine/Utility/FpsCameraUpdateCallbacks.h"
@@ -142,6 +143,10 @@ DefaultApplication::~DefaultApplication() {
   }
   if (m_eventDispatcher) m_eventDispatcher->removeSubscriber(m_subscriber, EventDispatcher::SUBSCRIPTION_TYPE_AFTER);
   if (m_cameraCallbacks) m_cameraCallbacks->removeReference();
+  if (m_frameRateListener) {
+    if (m_renderManager) m_renderManager->removeFrameRateListener(m_frameRateListener);
+    m_frameRateListener->removeReference();
+  }
   // Without a set-up the camera never reached the screen object, which would have held it.
   if (!m_screenObject && m_cameraComponent) m_cameraComponent->removeReference();
   if (m_renderBuffer) m_renderBuffer->removeReference();
@@ -400,7 +405,15 @@ void DefaultApplication::setupApplicationGrid(float planeSize, float majorGridSi
   grid->removeReference();
 }
 
-void DefaultApplication::setupApplicationFrameRate() {}
+void DefaultApplication::setupApplicationFrameRate() {
+  if (!m_frameRateEnabled || !m_renderManager) return;
+  m_frameRateListener = new DefaultApplicationFrameRateListener(this, m_frameRateTextColor);
+  m_frameRateListener->setFrequency(60);
+  m_renderManager->addFrameRateListener(m_frameRateListener);
+  m_frameRateListener->setTextScale(m_frameRateTextScale);
+  m_frameRateListener->setTextPosition(m_frameRateTextPosition);
+  m_frameRateListener->setTextOrientation(m_frameRateTextOrientation);
+}
 
 void DefaultApplication::setupApplicationRecorder() {}
 

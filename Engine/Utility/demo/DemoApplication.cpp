@@ -12,6 +12,7 @@
 #include "Engine/Input/StylusVisualizationObject.h"
 #include "Engine/Physics/PhysicsComponent.h"
 #include "Engine/Render/RenderManager.h"
+#include "Engine/Utility/DebugDrawer.h"
 #include "Engine/Utility/RenderBox.h"
 #include "Engine/Utility/RenderCone.h"
 #include "Engine/Utility/RenderCylinder.h"
@@ -88,7 +89,7 @@ void DemoApplication::addShapes() {
   addToWorld(*m_worldManager, new RenderCone("DemoCone", 0.06f, 0.03f, Vector4(0.2f, 0.8f, 0.3f, 1.0f), false),
              Vector3(0.2f, 0.0f, 0.0f));
   addToWorld(*m_worldManager, new RenderCylinder("DemoCylinder", 0.06f, 0.02f, Vector4(0.3f, 0.4f, 0.9f, 1.0f), false),
-             Vector3(0.0f, 0.0f, -0.2f));
+             Vector3(0.0f, 0.0f, -0.3f));
 }
 
 void DemoApplication::addFallingBox() {
@@ -97,7 +98,7 @@ void DemoApplication::addFallingBox() {
   if (CollisionComponent* collision = floor->getCollisionComponent()) {
     collision->setMotionType(CollisionComponent::MOTION_TYPE_STATIC);
   }
-  addToWorld(*m_worldManager, floor, Vector3(0.0f, -0.005f, 0.1f));
+  addToWorld(*m_worldManager, floor, Vector3(0.0f, -0.005f, -0.1f));
 
   auto* box = new RenderBox("DemoBox", Vector3(0.04f, 0.04f, 0.04f), Vector4(0.95f, 0.75f, 0.1f, 1.0f), false);
   box->addDynamicsComponents(true);
@@ -105,7 +106,7 @@ void DemoApplication::addFallingBox() {
     collision->setMotionType(CollisionComponent::MOTION_TYPE_DYNAMIC);
   }
   if (PhysicsComponent* physics = box->getPhysicsComponent()) physics->setMass(1.0f);
-  addToWorld(*m_worldManager, box, Vector3(0.0f, 0.25f, 0.1f));
+  addToWorld(*m_worldManager, box, Vector3(0.0f, 0.25f, -0.1f));
 }
 
 void DemoApplication::setupInputComponents() {
@@ -141,8 +142,9 @@ void DemoApplication::setupInputComponents() {
 }
 
 void DemoApplication::setupTools() {
-  if (m_options.debugDraw) {
-    Log::write(Log::ENTRY_TYPE_WARNING, "DemoApplication::setupTools() Physics debug drawing is not available.\n");
+  // The drawer belongs to its render callbacks, which the render manager keeps.
+  if (m_options.debugDraw && !DebugDrawer::getDefaultDebugDrawer()) {
+    Log::write(Log::ENTRY_TYPE_WARNING, "DemoApplication::setupTools() No physics debug drawing.\n");
   }
 }
 

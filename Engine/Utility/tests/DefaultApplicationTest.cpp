@@ -18,6 +18,7 @@
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/RenderBuffer.h"
+#include "Engine/Utility/DefaultApplicationFrameRateListener.h"
 #include "Engine/Utility/DefaultApplicationKeyboardCallbacks.h"
 #include "Engine/Utility/DefaultApplicationMouseCallbacks.h"
 #include "Engine/Utility/FpsCameraUpdateCallbacks.h"
@@ -123,8 +124,9 @@ TEST_F(DefaultApplicationTest, SetUpRunsItsHooksInOrderAndBuildsTheDefaultScene)
     for (unsigned i = 0; i < world().getNumWorldObjects(); ++i)
       roots.push_back(world().getWorldObject(int(i))->getName());
   });
-  EXPECT_EQ(roots, (std::vector<std::string>{"DefaultScreen", "CoordinateAxes", "RenderGrid", "Test:AudioObject",
-                                             "Default:AmbientLight", "Default:DirectionalLight", "Head Object"}));
+  EXPECT_EQ(roots,
+            (std::vector<std::string>{"DefaultScreen", "CoordinateAxes", "RenderGrid", "FrameRate", "Test:AudioObject",
+                                      "Default:AmbientLight", "Default:DirectionalLight", "Head Object"}));
   EXPECT_FLOAT_EQ(app().getCameraSpeed(), 0.5f);
   EXPECT_FLOAT_EQ(app().getSpeedStep(), 0.1f);
   EXPECT_FALSE(app().isFreeLookEnabled());
@@ -238,6 +240,41 @@ TEST_F(DefaultApplicationTest, TheWindowShowsTheGridsRedAndBlueCentreLines) {
   }
   EXPECT_GT(redRight - redLeft, pixels.width() / 2) << "the red line along X";
   EXPECT_GT(blueBottom - blueTop, pixels.height() / 2) << "the blue line along Z";
+}
+
+/// Whether shown is clearly lighter and grey-white where hidden is not: the text's antialiased white ink.
+bool isInkOver(const Rgb& shown, const Rgb& hidden) {
+  return shown.r - hidden.r > 60 && shown.g - hidden.g > 60 && shown.b - hidden.b > 60;
+}
+
+TEST_F(DefaultApplicationTest, TheFrameRateFloatsInFrontOfTheScreenAndItsInkShows) {
+  DefaultApplicationFrameRateListener* frameRate = app().getFrameRateListener();
+  ASSERT_NE(frameRate, nullptr);
+  EXPECT_EQ(frameRate->getApplication(), &app());
+  EXPECT_EQ(frameRate->getFrequency(), 60u);
+  EXPECT_EQ(world().getRenderManager()->getNumFrameRateListeners(), 1);
+  EXPECT_EQ(world().getRenderManager()->getFrameRateListener(0), frameRate);
+  ASSERT_NE(frameRate->getWorldObject(), nullptr);
+  EXPECT_EQ(world().getWorldObject("FrameRate"), frameRate->getWorldObject());
+  const Transform text = frameRate->getWorldObject()->getTransform();
+  expectNear(text.getScale(), Vector3(0.2f, 0.2f, 0.2f));
+  expectNear(text.getPosition(), Vector3(0.0f, 0.02f, 0.12f));
+  const Quaternion tilted = Quaternion::FromAngleAxis(common::Radian(1.3089969f), Vector3::NEGATIVE_UNIT_X);
+  EXPECT_NEAR(std::fabs(text.getOrientation().dot(tilted)), 1.0f, TOLERANCE) << "75 degrees toward the viewer";
+
+  // The text's white ink is what goes when the text is hidden (the grid's white lines stay).
+  const Pixels shown = testing::readApplicationWindow(app());
+  onRenderThread([&] { frameRate->setVisible(false); });
+  const Pixels hidden = testing::readApplicationWindow(app());
+  onRenderThread([&] { frameRate->setVisible(true); });
+  ASSERT_EQ(shown.all().size(), hidden.all().size());
+  int ink = 0;
+  int changed = 0;
+  for (std::size_t i = 0; i < shown.all().size(); ++i) {
+    ink += isInkOver(shown.all()[i], hidden.all()[i]);
+    changed += shown.all()[i].r != hidden.all()[i].r;
+  }
+  EXPECT_GT(ink, 100) << "pixels of white text; " << changed << " changed";
 }
 
 TEST_F(DefaultApplicationTest, OrientObjectKeepsTheOrientationWhereNoFacingIsDefined) {
@@ -548,7 +585,7 @@ TEST_F(DefaultApplicationInputTest, TWritesEveryRootsTransformToSceneTransforms)
   std::size_t blocks = 0;
   for (std::size_t at = text.find("OVObject: "); at != std::string::npos; at = text.find("OVObject: ", at + 1))
     ++blocks;
-  EXPECT_EQ(blocks, 8u);
+  EXPECT_EQ(blocks, 9u);
 }
 
 // Last: the application goes.
