@@ -1,0 +1,54 @@
+// OrvaneDemoTest - runs the demo program once and checks the screenshot it saves; test thread.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Engine/Utility/tests/PngReader.h"
+
+namespace orvane {
+namespace {
+
+TEST(OrvaneDemoTest, TheScreenshotIsTheFullWindowShowingTheGridsColours) {
+  const std::string folder = ::testing::TempDir() + "OrvaneDemoTest-" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(ORVANE_MEDIA_DIR, folder + "/Media");
+  // As scripts/run starts it: beside Media/, the mouse driving the tracker; no sound card here.
+  const std::string command = "cd '" + folder + "' && env XDG_STATE_HOME='" + folder +
+                              "/state' ALSOFT_DRIVERS=null ORVANE_TRACKER_SOURCE=mouse timeout 60 '" +
+                              ORVANE_DEMO_PROGRAM + "' --debug-draw --screenshot shot.png > demo.out 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(status, 0) << command;
+
+  const testing::PngImage image = testing::readPng(folder + "/shot.png");
+  ASSERT_TRUE(image.error.empty()) << image.error;
+  EXPECT_EQ(image.width, 1920);
+  EXPECT_EQ(image.height, 1080);
+  int red = 0, blue = 0, white = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned char* p = image.at(x, y);
+      red += p[0] > 180 && p[1] < 80 && p[2] < 80;
+      blue += p[2] > 180 && p[0] < 80 && p[1] < 80;
+      white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  }
+  // The grid's centre lines cross the window; its major lines are white.
+  EXPECT_GT(red, 500);
+  EXPECT_GT(blue, 300);
+  EXPECT_GT(white, 2000);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(OrvaneDemoTest, AnUnknownOptionIsRefused) {
+  const std::string command = std::string("'") + ORVANE_DEMO_PROGRAM + "' --fast > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
+}  // namespace orvane
