@@ -58,6 +58,8 @@ void DefaultApplication::FpsCameraUpdateCallbacks::preRender(double time, double
 }
 
 void DefaultApplication::FpsCameraUpdateCallbacks::moveFree(WorldObject& object, float seconds) {
+  // A still camera keeps its transform untouched: no change to bring up to date in the frame.
+  if (m_velocity == Vector3::ZERO) return;
   // Lock: the camera object's transform lock.
   object.lockTransform();
   Transform transform = object.getTransform();

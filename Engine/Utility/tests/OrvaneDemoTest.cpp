@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Engine/Utility/tests/PngReader.h"
@@ -11,17 +13,27 @@
 namespace orvane {
 namespace {
 
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(OrvaneDemoTest, TheScreenshotIsTheFullWindowShowingTheGridsColours) {
   const std::string folder = ::testing::TempDir() + "OrvaneDemoTest-" + std::to_string(::getpid());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   std::filesystem::create_symlink(ORVANE_MEDIA_DIR, folder + "/Media");
-  // As scripts/run starts it: beside Media/, the mouse driving the tracker; no sound card here.
-  const std::string command = "cd '" + folder + "' && env XDG_STATE_HOME='" + folder +
-                              "/state' ALSOFT_DRIVERS=null ORVANE_TRACKER_SOURCE=mouse timeout 60 '" +
+  // As scripts/run starts it: beside Media/, the mouse driving the tracker; no sound card here. Under
+  // AddressSanitizer, Debian's Codec_STBI frees stb's PNG with delete[] (OGRE's mismatch, not ours), and
+  // the leak check is left to the application's own test binaries, which keep Mesa loaded to the end
+  // (GLLibraryPin): in a program that unloads it, Mesa's allocations are reported without their owner.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + ":alloc_dealloc_mismatch=0:detect_leaks=0";
+  const std::string command = "cd '" + folder + "' && env XDG_STATE_HOME='" + folder + "/state' ASAN_OPTIONS='" +
+                              asanOptions + "' ALSOFT_DRIVERS=null ORVANE_TRACKER_SOURCE=mouse timeout 60 '" +
                               ORVANE_DEMO_PROGRAM + "' --debug-draw --screenshot shot.png > demo.out 2>&1";
   const int status = std::system(command.c_str());
-  EXPECT_EQ(status, 0) << command;
+  EXPECT_EQ(status, 0) << command << "\n" << readText(folder + "/demo.out");
 
   const testing::PngImage image = testing::readPng(folder + "/shot.png");
   ASSERT_TRUE(image.error.empty()) << image.error;
