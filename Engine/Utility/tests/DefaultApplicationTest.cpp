@@ -456,6 +456,14 @@ TEST_F(DefaultApplicationInputTest, MouseLookTurnsWithTheLeftButtonWithinItsLimi
   moveMouse(530, 500);
   settle();
   EXPECT_EQ(screen().getTransform().getOrientation(), start) << "no button, no free look";
+  // Free look turns without the button.
+  testing::pressKey(app(), Keys::KEY_F);
+  moveMouse(500, 500);
+  settle();
+  EXPECT_NE(screen().getTransform().getOrientation(), start) << "free look";
+  testing::pressKey(app(), Keys::KEY_F);
+  onRenderThread([&] { screen().setTransform(m_start); });
+  moveMouse(530, 500);
 
   deliver(app(), new MouseButtonEvent(Event::TYPE_MOUSE_BUTTON_PRESSED, 0));
   EXPECT_TRUE(mouse()->isButtonHeld());

@@ -18,7 +18,7 @@ std::string readText(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(OrvaneDemoTest, TheScreenshotIsTheFullWindowShowingTheGridsColours) {
+TEST(OrvaneDemoTest, TheScreenshotIsTheFullWindowShowingTheGridAndBulletsLines) {
   const std::string folder = ::testing::TempDir() + "OrvaneDemoTest-" + std::to_string(::getpid());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -39,19 +39,23 @@ TEST(OrvaneDemoTest, TheScreenshotIsTheFullWindowShowingTheGridsColours) {
   ASSERT_TRUE(image.error.empty()) << image.error;
   EXPECT_EQ(image.width, 1920);
   EXPECT_EQ(image.height, 1080);
-  int red = 0, blue = 0, white = 0;
+  int red = 0, blue = 0, white = 0, pureRed = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const unsigned char* p = image.at(x, y);
       red += p[0] > 180 && p[1] < 80 && p[2] < 80;
       blue += p[2] > 180 && p[0] < 80 && p[1] < 80;
       white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      pureRed += p[0] > 240 && p[1] < 30 && p[2] < 30;
     }
   }
   // The grid's centre lines cross the window; its major lines are white.
   EXPECT_GT(red, 500);
   EXPECT_GT(blue, 300);
   EXPECT_GT(white, 2000);
+  // Bullet's bounding boxes of the floor, the box and the beam, drawn with --debug-draw, are unlit red
+  // lines: several times the pixels of the grid's one centre line (about a thousand here).
+  EXPECT_GT(pureRed, 4000);
   std::filesystem::remove_all(folder);
 }
 
