@@ -16,6 +16,10 @@
 // X11 last: its macros clash with OGRE's names.
 #include <X11/Xlib.h>
 
+// When the window manager closes the window, OGRE's window-event pump destroys it itself, and Mesa's
+// software driver (swrast_dri.so, without symbols) then keeps that drawable's buffers: the leak is theirs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+
 namespace orvane {
 namespace engine {
 namespace {
