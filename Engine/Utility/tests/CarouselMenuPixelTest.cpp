@@ -1,0 +1,192 @@
+// CarouselMenuPixelTest - a shown carousel drawn by OGRE into a window and read back; test thread and render thread.
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Animation/AnimationManager.h"
+#include "Engine/Animation/AnimationTrack.h"
+#include "Engine/Render/LightComponent.h"
+#include "Engine/Render/Ogre/OgreRenderer.h"
+#include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/RenderManager.h"
+#include "Engine/Render/testing/RenderTesting.h"
+#include "Engine/Utility/CarouselMenu.h"
+#include "Engine/Utility/RenderBox.h"
+#include "Engine/World/WorldManager.h"
+#include "Engine/World/WorldObject.h"
+#include "OVCommon/Math.h"
+#include "OVCommon/Quaternion.h"
+#include "OVCommon/Transform.h"
+#include "OVCommon/testing/LogCapture.h"
+
+using ::orvane::testing::Ref;
+using ::orvane::testing::runOnRenderThread;
+
+namespace orvane {
+namespace engine {
+namespace {
+
+using common::Math;
+using common::Transform;
+using common::Vector3;
+
+const int WIDTH = 200;
+const int HEIGHT = 150;
+const float TAN_HALF_FOV = std::tan(Math::PI / 8.0f);
+
+struct Rgb {
+  int r, g, b;
+};
+bool isRed(const Rgb& p) { return p.r > 150 && p.g < 60 && p.b < 60; }
+bool isGreen(const Rgb& p) { return p.r < 60 && p.g > 150 && p.b < 60; }
+bool isDark(const Rgb& p) { return p.r < 40 && p.g < 40 && p.b < 40; }
+std::string describe(const Rgb& p) {
+  return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+}
+
+/// One threaded OGRE world: a window with a camera at the origin looking down -Z (vertical field of view
+/// 45 degrees) onto black, and a white directional light along -Z.
+class CarouselMenuPixelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    s_fixture = new orvane::testing::OgreTestWorld("CarouselMenuPixelTest");
+    WorldManager* world = s_fixture->world();
+    OgreRenderer* ogre = s_fixture->ogre();
+    runOnRenderThread(world->getRenderManager()->getRenderer(), [ogre] {
+      Ogre::SceneManager* scene = ogre->getSceneManager();
+      s_window = ogre->getRoot()->createRenderWindow("CarouselMenuPixelTest", WIDTH, HEIGHT, false);
+      Ogre::Camera* camera = scene->createCamera("CarouselTestCamera");
+      camera->setNearClipDistance(0.1f);
+      camera->setFOVy(Ogre::Degree(45.0f));
+      camera->setAspectRatio(static_cast<float>(WIDTH) / HEIGHT);
+      scene->getRootSceneNode()->createChildSceneNode("CarouselTestCameraNode")->attachObject(camera);
+      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
+      s_window->setAutoUpdated(false);
+    });
+    LightComponent* sun =
+        world->getRenderManager()->createLightComponent("CarouselTestSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
+    sun->setDiffuseColor(1, 1, 1, 1);
+    s_light = new WorldObject("CarouselTestSun");
+    s_light->addComponent(sun);
+    sun->removeReference();
+    world->addWorldObject(s_light);
+  }
+  static void TearDownTestSuite() {
+    if (s_light) {
+      s_fixture->world()->removeWorldObject(s_light);
+      s_light->removeReference();
+      s_light = nullptr;
+    }
+    delete s_fixture;
+    s_fixture = nullptr;
+  }
+  void SetUp() override {
+    if (!s_fixture || !s_window) GTEST_SKIP() << "OGRE needs an X display (run under scripts/with-xvfb)";
+    m_log = std::make_unique<orvane::testing::LogCapture>();
+  }
+
+  static WorldManager* world() { return s_fixture->world(); }
+  static void onRenderThread(const std::function<void()>& function) {
+    runOnRenderThread(world()->getRenderManager()->getRenderer(), function);
+  }
+  /// Draws the window once and reads it, top row first.
+  static std::vector<Rgb> draw() {
+    onRenderThread([] {});
+    onRenderThread([] {});
+    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
+    onRenderThread([&] {
+      s_window->update(false);
+      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
+      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
+    });
+    std::vector<Rgb> pixels;
+    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    return pixels;
+  }
+  /// The pixel a world point in front of the camera lands on.
+  static Rgb at(const std::vector<Rgb>& pixels, const Vector3& point) {
+    const float depth = -point.z;
+    const float ndcX = point.x / (depth * TAN_HALF_FOV * WIDTH / HEIGHT);
+    const float ndcY = point.y / (depth * TAN_HALF_FOV);
+    const int x = static_cast<int>(std::lround((ndcX + 1.0f) / 2.0f * WIDTH - 0.5f));
+    const int y = static_cast<int>(std::lround((1.0f - ndcY) / 2.0f * HEIGHT - 0.5f));
+    return pixels[y * WIDTH + x];
+  }
+
+  static orvane::testing::OgreTestWorld* s_fixture;
+  static Ogre::RenderWindow* s_window;
+  static WorldObject* s_light;
+  std::unique_ptr<orvane::testing::LogCapture> m_log;
+};
+
+orvane::testing::OgreTestWorld* CarouselMenuPixelTest::s_fixture = nullptr;
+Ogre::RenderWindow* CarouselMenuPixelTest::s_window = nullptr;
+WorldObject* CarouselMenuPixelTest::s_light = nullptr;
+
+TEST_F(CarouselMenuPixelTest, FourTraysOnACircleShowAsRedDiamondsCarryingTheirIcons) {
+  // A circle of radius 0.8 in the carousel's horizontal plane, one key frame per eighth of a turn; the
+  // carousel stands 6 m ahead, turned so that its up axis faces the camera.
+  const float radius = 0.8f;
+  Ref<AnimationTrack<Vector3>> path(world()->getAnimationManager()->createVectorTrack());
+  for (int k = 0; k <= 8; ++k) {
+    const float angle = Math::TWO_PI * static_cast<float>(k % 8) / 8.0f;
+    path->createKeyFrame(k / 8.0f, Vector3(radius * std::cos(angle), 0.0f, radius * std::sin(angle)));
+  }
+  Ref<CarouselMenu> menu(new CarouselMenu("PixelMenu", nullptr));
+  menu->setCarouselPath(path.get());
+  const Vector3 centre(0.0f, 0.0f, -6.0f);
+  const common::Quaternion facing = common::Quaternion::FromAngleAxis(common::Radian(Math::HALF_PI), Vector3::UNIT_X);
+  menu->getCarouselObject()->setTransform(Transform(centre, Vector3::UNIT_SCALE, facing));
+  std::vector<Ref<RenderBox>> icons;
+  std::vector<Ref<CarouselMenu::Tray>> trays;
+  for (int i = 0; i < 4; ++i) {
+    // Thin pillars, so that the diamond shows around each.
+    icons.emplace_back(new RenderBox(("Pillar" + std::to_string(i)).c_str(), Vector3(0.25f, 1.0f, 0.25f),
+                                     common::Vector4::GREEN, false));
+    trays.emplace_back(menu->createTray());
+    trays.back()->setIcon(icons.back()->getWorldObject());
+    menu->addTray(*trays.back());
+  }
+  menu->respaceTrays(0.0f, 0.0f);
+  world()->addWorldObject(menu->getCarouselObject());
+  world()->getRenderManager()->addRenderCallbacks(menu.get());
+  const std::vector<Rgb> pixels = draw();
+
+  for (const auto& tray : trays) {
+    const Vector3 local = path->sample(tray->getPathParameter());
+    // In the world the carousel's +Z is -Y and its +Y, the icons' up, points at the camera.
+    const Vector3 trayCentre = centre + Vector3(local.x, -local.z, 0.0f);
+    const std::string where = "tray at t = " + std::to_string(tray->getPathParameter());
+    EXPECT_NEAR(std::fabs(trayCentre.x), radius / std::sqrt(2.0f), 1e-4f) << where;
+    EXPECT_NEAR(std::fabs(trayCentre.y), radius / std::sqrt(2.0f), 1e-4f) << where;
+    const Rgb top = at(pixels, trayCentre + Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(isGreen(top)) << where << ": the icon's top " << describe(top);
+    // Towards its four corners, beside the pillar, the diamond shows.
+    for (const Vector3& toCorner :
+         {Vector3(0.36f, 0, 0), Vector3(-0.36f, 0, 0), Vector3(0, 0.36f, 0), Vector3(0, -0.36f, 0)}) {
+      const Rgb pad = at(pixels, trayCentre + toCorner);
+      EXPECT_TRUE(isRed(pad)) << where << " towards (" << toCorner.x << ", " << toCorner.y << "): " << describe(pad);
+    }
+    // Between the corners, outside the diamond, the background.
+    // (Towards the middle of the view: the pillars lean outwards in the perspective.)
+    const Vector3 inwards(trayCentre.x > 0 ? -0.3f : 0.3f, trayCentre.y > 0 ? -0.3f : 0.3f, 0.0f);
+    const Rgb outside = at(pixels, trayCentre + inwards);
+    EXPECT_TRUE(isDark(outside)) << where << ": beside the diamond " << describe(outside);
+  }
+  EXPECT_TRUE(isDark(at(pixels, centre))) << "the carousel's middle is empty";
+
+  world()->getRenderManager()->removeRenderCallbacks(menu.get());
+  world()->removeWorldObject(menu->getCarouselObject());
+  onRenderThread([] {});
+}
+
+}  // namespace
+}  // namespace engine
+}  // namespace orvane
