@@ -143,18 +143,18 @@ SelectionCallbacks* LazySusan::acquireSelectionCallbacks() const {
   return m_selectionCallbacks;
 }
 
-// Lock: the rotator's transform lock, then its parent's (the caller holds this turntable's).
+// Lock: the rotator's transform lock, then its parent's, one at a time (the caller holds this turntable's).
 bool LazySusan::readFrame(Frame& frame) const {
   if (!m_rotatorObject) return false;
   m_rotatorObject->lockTransform();
   const Transform local = m_rotatorObject->getTransform();
-  WorldObject* parent = m_rotatorObject->getParent();
-  if (parent) {
+  m_rotatorObject->unlockTransform();
+  // Not nested: the world update takes a parent's transform lock before its child's.
+  if (WorldObject* parent = m_rotatorObject->getParent()) {
     parent->lockTransform();
     frame.toWorld = parent->getCachedWorldTransform().getMatrix();
     parent->unlockTransform();
   }
-  m_rotatorObject->unlockTransform();
   frame.toParent = frame.toWorld.inverse();
   frame.pivot = local.getPosition();
   frame.orientation = local.getOrientation();

@@ -23,7 +23,7 @@ class WorldObject;
 /// small forwarder of its own as render callbacks, not itself, so that releasing the turntable ends it:
 /// the destructor detaches the forwarder under the forwarder's lock. Lock order: the stylus callbacks'
 /// lock, the forwarder's lock (around preRender), this turntable's lock, then the rotator's and its
-/// parent's transform locks; the selection-callbacks lock is a leaf.
+/// parent's transform locks, one at a time; the selection-callbacks lock is a leaf.
 class LazySusan : public RenderCallbacks {
  public:
   /// The stylus callbacks join the listener's stylus list at its end when a listener is given; the
