@@ -14,6 +14,7 @@
 #include "Engine/Render/LightComponent.h"
 #include "Engine/Render/Ogre/OgreRenderer.h"
 #include "Engine/Render/Ogre/testing/OgreTestWorld.h"
+#include "Engine/Render/Ogre/testing/PixelWindow.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/Utility/CarouselMenu.h"
@@ -40,15 +41,11 @@ const int WIDTH = 200;
 const int HEIGHT = 150;
 const float TAN_HALF_FOV = std::tan(Math::PI / 8.0f);
 
-struct Rgb {
-  int r, g, b;
-};
+using testing::Pixels;
+using testing::Rgb;
 bool isRed(const Rgb& p) { return p.r > 150 && p.g < 60 && p.b < 60; }
 bool isGreen(const Rgb& p) { return p.r < 60 && p.g > 150 && p.b < 60; }
 bool isDark(const Rgb& p) { return p.r < 40 && p.g < 40 && p.b < 40; }
-std::string describe(const Rgb& p) {
-  return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
-}
 
 /// One threaded OGRE world: a window with a camera at the origin looking down -Z (vertical field of view
 /// 45 degrees) onto black, and a white directional light along -Z.
@@ -60,15 +57,7 @@ class CarouselMenuPixelTest : public ::testing::Test {
     WorldManager* world = s_fixture->world();
     OgreRenderer* ogre = s_fixture->ogre();
     runOnRenderThread(world->getRenderManager()->getRenderer(), [ogre] {
-      Ogre::SceneManager* scene = ogre->getSceneManager();
-      s_window = ogre->getRoot()->createRenderWindow("CarouselMenuPixelTest", WIDTH, HEIGHT, false);
-      Ogre::Camera* camera = scene->createCamera("CarouselTestCamera");
-      camera->setNearClipDistance(0.1f);
-      camera->setFOVy(Ogre::Degree(45.0f));
-      camera->setAspectRatio(static_cast<float>(WIDTH) / HEIGHT);
-      scene->getRootSceneNode()->createChildSceneNode("CarouselTestCameraNode")->attachObject(camera);
-      s_window->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-      s_window->setAutoUpdated(false);
+      s_window = testing::createPixelWindow(ogre, "CarouselMenuPixelTest", WIDTH, HEIGHT, 45.0f);
     });
     LightComponent* sun =
         world->getRenderManager()->createLightComponent("CarouselTestSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
@@ -96,28 +85,15 @@ class CarouselMenuPixelTest : public ::testing::Test {
   static void onRenderThread(const std::function<void()>& function) {
     runOnRenderThread(world()->getRenderManager()->getRenderer(), function);
   }
-  /// Draws the window once and reads it, top row first.
-  static std::vector<Rgb> draw() {
-    onRenderThread([] {});
-    onRenderThread([] {});
-    std::vector<unsigned char> bytes(WIDTH * HEIGHT * 4);
-    onRenderThread([&] {
-      s_window->update(false);
-      Ogre::PixelBox box(WIDTH, HEIGHT, 1, Ogre::PF_BYTE_RGBA, bytes.data());
-      s_window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-    });
-    std::vector<Rgb> pixels;
-    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    return pixels;
-  }
+  static Pixels draw() { return testing::drawWindow(world()->getRenderManager()->getRenderer(), s_window); }
   /// The pixel a world point in front of the camera lands on.
-  static Rgb at(const std::vector<Rgb>& pixels, const Vector3& point) {
+  static Rgb at(const Pixels& pixels, const Vector3& point) {
     const float depth = -point.z;
     const float ndcX = point.x / (depth * TAN_HALF_FOV * WIDTH / HEIGHT);
     const float ndcY = point.y / (depth * TAN_HALF_FOV);
     const int x = static_cast<int>(std::lround((ndcX + 1.0f) / 2.0f * WIDTH - 0.5f));
     const int y = static_cast<int>(std::lround((1.0f - ndcY) / 2.0f * HEIGHT - 0.5f));
-    return pixels[y * WIDTH + x];
+    return pixels.at(x, y);
   }
 
   static orvane::testing::OgreTestWorld* s_fixture;
@@ -157,7 +133,7 @@ TEST_F(CarouselMenuPixelTest, FourTraysOnACircleShowAsRedDiamondsCarryingTheirIc
   menu->respaceTrays(0.0f, 0.0f);
   world()->addWorldObject(menu->getCarouselObject());
   world()->getRenderManager()->addRenderCallbacks(menu.get());
-  const std::vector<Rgb> pixels = draw();
+  const Pixels pixels = draw();
 
   for (const auto& tray : trays) {
     const Vector3 local = path->sample(tray->getPathParameter());
@@ -167,18 +143,18 @@ TEST_F(CarouselMenuPixelTest, FourTraysOnACircleShowAsRedDiamondsCarryingTheirIc
     EXPECT_NEAR(std::fabs(trayCentre.x), radius / std::sqrt(2.0f), 1e-4f) << where;
     EXPECT_NEAR(std::fabs(trayCentre.y), radius / std::sqrt(2.0f), 1e-4f) << where;
     const Rgb top = at(pixels, trayCentre + Vector3(0.0f, 0.0f, 1.0f));
-    EXPECT_TRUE(isGreen(top)) << where << ": the icon's top " << describe(top);
+    EXPECT_TRUE(isGreen(top)) << where << ": the icon's top " << top;
     // Towards its four corners, beside the pillar, the diamond shows.
     for (const Vector3& toCorner :
          {Vector3(0.36f, 0, 0), Vector3(-0.36f, 0, 0), Vector3(0, 0.36f, 0), Vector3(0, -0.36f, 0)}) {
       const Rgb pad = at(pixels, trayCentre + toCorner);
-      EXPECT_TRUE(isRed(pad)) << where << " towards (" << toCorner.x << ", " << toCorner.y << "): " << describe(pad);
+      EXPECT_TRUE(isRed(pad)) << where << " towards (" << toCorner.x << ", " << toCorner.y << "): " << pad;
     }
     // Between the corners, outside the diamond, the background.
     // (Towards the middle of the view: the pillars lean outwards in the perspective.)
     const Vector3 inwards(trayCentre.x > 0 ? -0.3f : 0.3f, trayCentre.y > 0 ? -0.3f : 0.3f, 0.0f);
     const Rgb outside = at(pixels, trayCentre + inwards);
-    EXPECT_TRUE(isDark(outside)) << where << ": beside the diamond " << describe(outside);
+    EXPECT_TRUE(isDark(outside)) << where << ": beside the diamond " << outside;
   }
   EXPECT_TRUE(isDark(at(pixels, centre))) << "the carousel's middle is empty";
 
