@@ -149,6 +149,8 @@ void CarouselStylusCallbacks::buttonPress(EventListener*, StylusButtonEvent* eve
   if (!m_hoveredObject) return;
   Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
   if (tray.object) {
+    // Lock: the menu's, which guards the trays' parameters.
+    std::lock_guard<const common::Mutex> menuLock(*m_menu);
     m_grabParameter = tray.object->getPathParameter();
     return;
   }

@@ -118,6 +118,13 @@ void LazySusan::setVisualObject(WorldObject* object) {
 }
 
 // Lock: this turntable.
+WorldObject* LazySusan::acquireVisualObject() const {
+  Guard lock(*this);
+  if (m_visualObject) m_visualObject->addReference();
+  return m_visualObject;
+}
+
+// Lock: this turntable.
 void LazySusan::setRotatorObject(WorldObject* object) {
   Guard lock(*this);
   replaceHeld(m_rotatorObject, object);

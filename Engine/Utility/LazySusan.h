@@ -40,6 +40,8 @@ class LazySusan : public RenderCallbacks {
   // Lock: this turntable. Each holds one reference on what it is given.
   void setVisualObject(WorldObject* object);
   WorldObject* getVisualObject() const { return m_visualObject; }
+  /// The visual object with one reference for the caller, or null.
+  WorldObject* acquireVisualObject() const;
   void setRotatorObject(WorldObject* object);
   WorldObject* getRotatorObject() const { return m_rotatorObject; }
 

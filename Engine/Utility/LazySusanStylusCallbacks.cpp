@@ -32,14 +32,15 @@ Vector3 getStylusHotSpot() {
 }
 
 /// Holds one reference for a scope.
-struct HeldSelection {
-  explicit HeldSelection(SelectionCallbacks* callbacks) : callbacks(callbacks) {}
-  HeldSelection(const HeldSelection&) = delete;
-  HeldSelection& operator=(const HeldSelection&) = delete;
-  ~HeldSelection() {
-    if (callbacks) callbacks->removeReference();
+template <class T>
+struct Held {
+  explicit Held(T* object) : object(object) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (object) object->removeReference();
   }
-  SelectionCallbacks* callbacks;
+  T* object;
 };
 
 }  // namespace
@@ -76,22 +77,23 @@ WorldObject* LazySusanStylusCallbacks::findCandidate() const {
   return component ? component->getWorldObject() : nullptr;
 }
 
-// Lock: the turntable's selection-callbacks lock.
+// Lock: the turntable's lock, then its selection-callbacks lock, one at a time.
 bool LazySusanStylusCallbacks::accepts(WorldObject* object) const {
-  WorldObject* visual = m_turntable->getVisualObject();
-  if (!object || !visual) return false;
-  HeldSelection selection(m_turntable->acquireSelectionCallbacks());
-  if (!selection.callbacks) return object->getParent() == visual;
-  return selection.callbacks->acceptsEventsFor(object) && visual->isSelfOrAncestorOf(object);
+  if (!object) return false;
+  Held<WorldObject> visual(m_turntable->acquireVisualObject());
+  if (!visual.object) return false;
+  Held<SelectionCallbacks> selection(m_turntable->acquireSelectionCallbacks());
+  if (!selection.object) return object->getParent() == visual.object;
+  return selection.object->acceptsEventsFor(object) && visual.object->isSelfOrAncestorOf(object);
 }
 
 void LazySusanStylusCallbacks::markHovered(WorldObject* object, bool hovered) const {
-  HeldSelection selection(m_turntable->acquireSelectionCallbacks());
-  if (selection.callbacks) {
+  Held<SelectionCallbacks> selection(m_turntable->acquireSelectionCallbacks());
+  if (selection.object) {
     if (hovered)
-      selection.callbacks->highlight(object);
+      selection.object->highlight(object);
     else
-      selection.callbacks->unhighlight(object);
+      selection.object->unhighlight(object);
     return;
   }
   auto* render = static_cast<RenderComponent*>(object->getFirstVisibleObject()->getComponent(Component::TYPE_RENDER));
@@ -107,7 +109,7 @@ void LazySusanStylusCallbacks::updateHover() {
   if (m_hoveredObject) markHovered(m_hoveredObject, true);
 }
 
-// Lock: this object, then the turntable's selection-callbacks lock.
+// Lock: this object, then the turntable's and its selection-callbacks lock, one at a time.
 void LazySusanStylusCallbacks::intersect(EventListener*, StylusPickEvent* event) {
   Guard lock(*this);
   if (!m_turntable) return;
