@@ -103,7 +103,8 @@ CarouselMenu::Tray::Tray(CarouselMenu* menu, WorldObject& trayObject) : m_menu(m
 CarouselMenu::Tray::~Tray() { m_trayObject->removeReference(); }
 
 void CarouselMenu::Tray::setIcon(WorldObject* icon) {
-  if (icon == m_iconHolder) return;
+  // The icon already carried stays in its holder, which keeps its fit onto the tray.
+  if (icon == m_iconHolder || (icon && m_iconHolder && icon->getParent() == m_iconHolder)) return;
   if (m_iconHolder) m_trayObject->removeChild(m_iconHolder);
   m_iconHolder = nullptr;
   if (!icon) return;

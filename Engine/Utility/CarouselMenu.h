@@ -40,7 +40,8 @@ class CarouselMenu : public RenderCallbacks {
     ~Tray() override;
 
     /// Replaces the icon holder: a hidden unit box "<icon>:Transform Object" whose second child is the
-    /// icon, made a child of the tray object. Null removes the holder. Nothing for the current holder.
+    /// icon, made a child of the tray object. Null removes the holder. Nothing for the current holder or
+    /// the icon it carries.
     void setIcon(WorldObject* icon);
     /// The icon holder, or null.
     WorldObject* getIcon() const { return m_iconHolder; }

@@ -145,9 +145,12 @@ TEST_F(CarouselMenuTest, TraysAreNumberedAcrossMenusAndHoldersAreNamedAfterTheir
   ASSERT_NE(holderRender, nullptr);
   EXPECT_FALSE(holderRender->isVisible());
 
-  // The same icon again changes nothing; null takes the holder away.
+  // The same icon again, or its holder, changes nothing; null takes the holder away.
   first->setIcon(icon);
   EXPECT_EQ(first->getIcon(), holder);
+  first->setIcon(holder);
+  EXPECT_EQ(first->getIcon(), holder);
+  EXPECT_EQ(icon->getParent(), holder);
   first->setIcon(nullptr);
   EXPECT_EQ(first->getIcon(), nullptr);
   EXPECT_EQ(first->getTrayObject()->getNumChildren(), 1u);
