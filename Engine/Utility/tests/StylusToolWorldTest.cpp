@@ -1,12 +1,15 @@
-// CarouselMenuPixelTest - a shown carousel drawn by OGRE into a window and read back; test thread and render thread.
+// StylusToolWorldTest - the carousel menu and the turntable in a threaded OGRE world: drawn and read back, driven
+// from the test thread while the render thread runs them; test thread and render thread.
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Animation/AnimationManager.h"
@@ -18,12 +21,14 @@
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/testing/RenderTesting.h"
 #include "Engine/Utility/CarouselMenu.h"
+#include "Engine/Utility/LazySusan.h"
 #include "Engine/Utility/RenderBox.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Math.h"
 #include "OVCommon/Quaternion.h"
 #include "OVCommon/Transform.h"
+#include "OVCommon/testing/BoundedWait.h"
 #include "OVCommon/testing/LogCapture.h"
 
 using ::orvane::testing::Ref;
@@ -49,15 +54,15 @@ bool isDark(const Rgb& p) { return p.r < 40 && p.g < 40 && p.b < 40; }
 
 /// One threaded OGRE world: a window with a camera at the origin looking down -Z (vertical field of view
 /// 45 degrees) onto black, and a white directional light along -Z.
-class CarouselMenuPixelTest : public ::testing::Test {
+class StylusToolWorldTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) return;
-    s_fixture = new orvane::testing::OgreTestWorld("CarouselMenuPixelTest");
+    s_fixture = new orvane::testing::OgreTestWorld("StylusToolWorldTest");
     WorldManager* world = s_fixture->world();
     OgreRenderer* ogre = s_fixture->ogre();
     runOnRenderThread(world->getRenderManager()->getRenderer(), [ogre] {
-      s_window = testing::createPixelWindow(ogre, "CarouselMenuPixelTest", WIDTH, HEIGHT, 45.0f);
+      s_window = testing::createPixelWindow(ogre, "StylusToolWorldTest", WIDTH, HEIGHT, 45.0f);
     });
     LightComponent* sun =
         world->getRenderManager()->createLightComponent("CarouselTestSun", LightComponent::LIGHT_TYPE_DIRECTIONAL);
@@ -96,17 +101,35 @@ class CarouselMenuPixelTest : public ::testing::Test {
     return pixels.at(x, y);
   }
 
+  /// Waits (bounded) until condition holds, letting the render thread run frames.
+  template <class Condition>
+  static bool waitFor(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // Lock: the object's transform lock (the render thread writes it).
+  static float yawOf(WorldObject& object) {
+    object.lockTransform();
+    const float yaw = object.getTransform().getOrientation().getYaw().valueRadians();
+    object.unlockTransform();
+    return yaw;
+  }
+
   static orvane::testing::OgreTestWorld* s_fixture;
   static Ogre::RenderWindow* s_window;
   static WorldObject* s_light;
   std::unique_ptr<orvane::testing::LogCapture> m_log;
 };
 
-orvane::testing::OgreTestWorld* CarouselMenuPixelTest::s_fixture = nullptr;
-Ogre::RenderWindow* CarouselMenuPixelTest::s_window = nullptr;
-WorldObject* CarouselMenuPixelTest::s_light = nullptr;
+orvane::testing::OgreTestWorld* StylusToolWorldTest::s_fixture = nullptr;
+Ogre::RenderWindow* StylusToolWorldTest::s_window = nullptr;
+WorldObject* StylusToolWorldTest::s_light = nullptr;
 
-TEST_F(CarouselMenuPixelTest, FourTraysOnACircleShowAsRedDiamondsCarryingTheirIcons) {
+TEST_F(StylusToolWorldTest, FourTraysOnACircleShowAsRedDiamondsCarryingTheirIcons) {
   // A circle of radius 0.8 in the carousel's horizontal plane, one key frame per eighth of a turn; the
   // carousel stands 6 m ahead, turned so that its up axis faces the camera.
   const float radius = 0.8f;
@@ -161,6 +184,72 @@ TEST_F(CarouselMenuPixelTest, FourTraysOnACircleShowAsRedDiamondsCarryingTheirIc
   world()->getRenderManager()->removeRenderCallbacks(menu.get());
   world()->removeWorldObject(menu->getCarouselObject());
   onRenderThread([] {});
+}
+
+TEST_F(StylusToolWorldTest, AFlungCarouselTurnsOnTheRenderThreadWhileAnotherThreadDragsAndRespacesIt) {
+  Ref<AnimationTrack<Vector3>> path(world()->getAnimationManager()->createVectorTrack());
+  path->createKeyFrame(0.0f, Vector3(-1, 0, -8));
+  path->createKeyFrame(1.0f, Vector3(1, 0, -8));
+  Ref<CarouselMenu> menu(new CarouselMenu("BusyMenu", nullptr));
+  menu->setCarouselPath(path.get());
+  menu->setDampingRate(0.0f);
+  std::vector<Ref<RenderBox>> icons;
+  std::vector<Ref<CarouselMenu::Tray>> trays;
+  for (int i = 0; i < 3; ++i) {
+    icons.emplace_back(
+        new RenderBox(("Busy" + std::to_string(i)).c_str(), Vector3(0.2f, 0.2f, 0.2f), common::Vector4::GREEN, false));
+    trays.emplace_back(menu->createTray());
+    trays.back()->setIcon(icons.back()->getWorldObject());
+    menu->addTray(*trays.back());
+  }
+  menu->respaceTrays(0.0f, 0.0f);
+  world()->addWorldObject(menu->getCarouselObject());
+  world()->getRenderManager()->addRenderCallbacks(menu.get());
+  menu->setPathSpeed(2.0f);
+  CarouselMenu::Tray* first = trays[0].get();
+  auto parameterOf = [&menu](CarouselMenu::Tray* tray) {
+    std::lock_guard<const common::Mutex> lock(*menu);
+    return tray->getPathParameter();
+  };
+  const float start = parameterOf(first);
+  ASSERT_TRUE(waitFor([&] { return parameterOf(first) != start; })) << "the render thread moves the trays";
+
+  orvane::testing::runWithin(std::chrono::seconds(30), "dragging a turning carousel", [&] {
+    for (int i = 0; i < 200; ++i) {
+      menu->setTrayPathParameter(*trays[i % 3], 0.5f, Vector3(0.01f * (i % 7), 0, 0));
+      if (i % 50 == 0) menu->respaceTrays(0.0f, 0.0f);
+      menu->setPathSpeed(2.0f);
+      std::this_thread::yield();
+    }
+  });
+  for (const auto& tray : trays) {
+    const float t = parameterOf(tray.get());
+    EXPECT_GE(t, 0.0f);
+    EXPECT_LE(t, 1.0f);
+  }
+  world()->getRenderManager()->removeRenderCallbacks(menu.get());
+  world()->removeWorldObject(menu->getCarouselObject());
+  onRenderThread([] {});
+}
+
+TEST_F(StylusToolWorldTest, ATurntableReleasedWhileTheRenderThreadSpinsItIsFreedAndStops) {
+  Ref<WorldObject> spun(new WorldObject("Spun"));
+  auto* turntable = new LazySusan("Spinner", nullptr);
+  turntable->setRotatorObject(spun.get());
+  turntable->setDampingRate(0.0f);
+  turntable->setRotationSpeed(common::Radian(3.0f));
+  ASSERT_TRUE(waitFor([&] { return yawOf(*spun) != 0.0f; })) << "the render thread spins it";
+  ASSERT_EQ(spun->getReferenceCount(), 2);
+
+  turntable->removeReference();
+  EXPECT_EQ(spun->getReferenceCount(), 1) << "the release ended the turntable";
+  // The frame that may have been turning it when it went has ended after these two.
+  onRenderThread([] {});
+  onRenderThread([] {});
+  const float stopped = yawOf(*spun);
+  onRenderThread([] {});
+  onRenderThread([] {});
+  EXPECT_EQ(yawOf(*spun), stopped);
 }
 
 }  // namespace
