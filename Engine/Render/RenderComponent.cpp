@@ -186,7 +186,12 @@ void RenderComponent::printGeometrySets() const {
   for (GeometrySet* set : m_geometrySets) set->print();
 }
 
-bool RenderComponent::getLocalBounds(common::BoundingBox& bounds) { return calculateBounds(true, bounds); }
+bool RenderComponent::getLocalBounds(common::BoundingBox& bounds) {
+  const bool measured = calculateBounds(true, bounds);
+  // The measurement used up the geometries' dirty flags; the cached bounds must still follow them.
+  if (measured) setBoundsDirty(true);
+  return measured;
+}
 
 bool RenderComponent::calculateBounds(bool force, common::BoundingBox& bounds) {
   // Lock: the set list's, so that the set stays while it is measured.

@@ -99,7 +99,8 @@ class RenderComponent : public Component {
   RenderTechnique* getRenderTechnique() const { return m_renderTechnique; }
   void setRenderTechnique(RenderTechnique* technique) { m_renderTechnique = technique; }
 
-  /// calculateBounds(true, bounds): leaves bounds alone and returns false without a current set.
+  /// calculateBounds(true, bounds), leaving the cached bounds to be refreshed by the next update: leaves bounds
+  /// alone and returns false without a current set.
   bool getLocalBounds(common::BoundingBox& bounds);
   const common::BoundingBox& getCachedLocalBounds() const { return m_cachedLocalBounds; }
   bool isBoundsDirty() const { return m_boundsDirty; }

@@ -288,6 +288,18 @@ void BulletDynamicsSystem::applyChangedCollidables() {
     }
     if (!contains(collidable) && inWorld) m_world->removeCollisionObject(object);
   }
+  for (BulletCollidable* collidable : changed) m_appliedCollidables.insert(collidable);
+}
+
+void BulletDynamicsSystem::releaseAppliedCollidables() {
+  List<BulletCollidable*> applied;
+  {
+    // Lock: update lock, under which the updates fill the list.
+    std::lock_guard<Mutex> updateLock(getUpdateLock());
+    if (m_appliedCollidables.getSize() == 0) return;
+    applied = m_appliedCollidables;
+    m_appliedCollidables.clear();
+  }
 }
 
 bool BulletDynamicsSystem::enterWorld(BulletCollidable& collidable) {
@@ -333,6 +345,7 @@ bool BulletDynamicsSystem::stepWorld(float seconds, const List<StepCallbacks*>& 
       if (system->isLive()) system->commit();
   }
   if (isLive()) update();
+  releaseAppliedCollidables();
   if (!isRunning()) {
     // Lock: world lock.
     std::lock_guard<Mutex> worldLock(m_worldLock);

@@ -81,12 +81,19 @@ class BulletDynamicsSystem : public DynamicsSystem {
   /// Puts the changed collidables into the world or takes them out; those still without a Bullet
   /// shape wait for a later update.
   void applyChangedCollidables();
+  /// Drops the references the updates kept on the collidables they applied, outside the update lock: a
+  /// collidable's last reference may carry its render component's, whose destruction takes locks that come
+  /// before the update lock.
+  // Lock: update lock (to take the list), then none.
+  void releaseAppliedCollidables();
   /// True when the object went in.
   bool enterWorld(BulletCollidable& collidable);
   void freeRecords();
 
   common::List<BulletCollidable*> m_changedCollidables;
   common::List<BulletCollidable*> m_waitingCollidables;
+  /// Applied by an update, released after it (guarded by the update lock).
+  common::List<BulletCollidable*> m_appliedCollidables;
   btBroadphaseInterface* m_broadphase = nullptr;
   btCollisionConfiguration* m_configuration = nullptr;
   btCollisionDispatcher* m_dispatcher = nullptr;

@@ -206,6 +206,29 @@ TEST_F(BulletTest, MeshesAndShapelessObjectsAreBuiltOrKeptOut) {
   EXPECT_EQ(hit->getPickDetails(0)->getCollisionComponent(), BulletTestWorld::collisionOf(a));
 }
 
+TEST_F(BulletTest, ACollidableHoldingTheLastReferenceOnItsRenderComponentDropsItAfterTheUpdate) {
+  // Another collidable keeps the system live, so its updates run.
+  w.add("Other", box.get(), Vector3(5, 0, 0), Motion::MOTION_TYPE_KINEMATIC, false);
+  // The render component first: the collision component notes it when it joins the object.
+  Ref<WorldObject> object(new WorldObject("Noted"));
+  Ref<RenderComponent> render(
+      w.world->getRenderManager()->createRenderComponent("Noted", RenderTechnique::TYPE_DEFAULT, false));
+  object->addComponent(render.get());
+  Ref<CollisionComponent> collision(w.world->getCollisionManager()->createComponent("Noted", *w.system));
+  collision->setShape(*box);
+  object->addComponent(collision.get());
+  w.world->addWorldObject(object.get());
+  w.step(2);
+  w.world->removeWorldObject(object.get());
+  collision.reset();
+  render.reset();
+  object.reset();
+  // The collidable waits in the changed list with the render component's last reference; its release
+  // takes the render component's locks, which the debug configuration checks against the update lock.
+  w.step(2);
+  EXPECT_EQ(w.system->getDynamicsWorld()->getNumCollisionObjects(), 1);
+}
+
 TEST_F(BulletTest, BoxFallsOntoAStaticFloorAndItsObjectFollows) {
   Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
   w.add("Floor", floorShape.get(), Vector3(0, -0.5f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(10, 1, 10));
