@@ -217,7 +217,7 @@ void InstantiatorCallbacks::handOver(WorldObject& object, const Transform& world
   // Lock: the stylus selector, then its selection callbacks' selected list (released before the grab), then
   // the selector's own locks.
   StylusSelector& selector = *m_stylusSelector;
-  Guard guard(selector);
+  Guard guard(selector.getLock());
   SelectionCallbacks* callbacks = selector.getSelectionCallbacks();
   if (!callbacks) return;
   {

@@ -9,10 +9,12 @@
 #include <thread>
 
 #include "Engine/Collision/CollisionComponent.h"
+#include "Engine/Collision/CollisionManager.h"
 #include "Engine/Collision/tests/CollisionTestDoubles.h"
+#include "Engine/Event/EventDispatcher.h"
 #include "Engine/Event/EventListener.h"
-#include "Engine/Event/StylusEventCallbacks.h"
 #include "Engine/Event/StylusMoveEvent.h"
+#include "Engine/Event/tests/EventTestDoubles.h"
 #include "Engine/Input/InputManager.h"
 #include "Engine/Input/Stylus.h"
 #include "Engine/Input/StylusVisualizationObject.h"
@@ -52,14 +54,16 @@ void expectNear(const Vector3& actual, const Vector3& expected) {
       << common::StringUtil::toString(actual) << " != " << common::StringUtil::toString(expected);
 }
 
-/// A collision component that copies itself with its object, as the detail's own component would.
+/// A collision component whose copy joins its object's copy, as a detail's own component may; the copy is
+/// a plain component of the same system, made by the collision manager.
 class ClonedCollision : public CollisionComponent {
  public:
   ClonedCollision(const char* name, DynamicsSystem& system) : CollisionComponent(name, system) {}
   Component* clone(const char* prefix, bool) override {
     const std::string name = prefix ? std::string(prefix) + ":" + getName() : getName();
-    auto* copy = new ClonedCollision(name.c_str(), *getDynamicsSystem());
-    copy->setFilterInfo(getFilterInfo());
+    CollisionManager* manager = WorldManager::getDefaultWorldManager()->getCollisionManager();
+    CollisionComponent* copy = manager->createComponent(name.c_str(), *getDynamicsSystem());
+    copy->setFilterInfo(FilterInfo::WORLD());
     return copy;
   }
 };
@@ -84,6 +88,9 @@ class InstantiatorTest : public ::testing::Test {
     m_collision = std::make_unique<testing::CollisionWorld>();
     m_collision->manager()->setDefaultDynamicsSystem(m_collision->system.get());
     m_listener = Ref<EventListener>(new EventListener);
+    m_dispatcher.initialize();
+    m_dispatcher.addSubscriber(m_listener.get(), EventDispatcher::SUBSCRIPTION_TYPE_BEFORE);
+    m_dispatcher.update();
     m_selector =
         Ref<StylusSelector>(new StylusSelector(m_listener.get(), nullptr, Vector4(0, 0, 1, 0.3f), Vector4(1, 1, 1, 1)));
     // The test moves the stylus itself.
@@ -101,6 +108,7 @@ class InstantiatorTest : public ::testing::Test {
     m_instantiator = Ref<DetailInstantiator>();
     m_policy = Ref<SelectionCallbacks>();
     m_selector = Ref<StylusSelector>();
+    m_dispatcher.shutdown();
     m_listener = Ref<EventListener>();
     m_details.clear();
     m_owned.clear();
@@ -119,9 +127,8 @@ class InstantiatorTest : public ::testing::Test {
     visualization->setTransform(pose);
     visualization->unlockTransform();
     settle();
-    StylusMoveEvent event(pose.getPosition(), pose.getOrientation());
-    auto* callbacks = static_cast<StylusEventCallbacks*>(m_listener->getEventCallbacks(EventCallbacks::TYPE_STYLUS, 0));
-    callbacks->handleEvent(m_listener.get(), &event);
+    m_dispatcher.post(new StylusMoveEvent(pose.getPosition(), pose.getOrientation()));
+    m_dispatcher.update();
     settle();
   }
 
@@ -150,6 +157,7 @@ class InstantiatorTest : public ::testing::Test {
 
   std::unique_ptr<testing::LogCapture> m_log;
   std::unique_ptr<testing::CollisionWorld> m_collision;
+  testing::TestDispatcher m_dispatcher;
   Ref<EventListener> m_listener;
   Ref<StylusSelector> m_selector;
   Ref<SelectionCallbacks> m_policy;
@@ -209,6 +217,7 @@ TEST_F(InstantiatorTest, ASelectedIconGivesACopyAtTheTipThatTheStylusCarries) {
   const Transform moved(Vector3(-0.3f, 0.5f, 0.1f), Vector3::UNIT_SCALE,
                         Quaternion::FromAngleAxis(Radian(-0.8f), Vector3::UNIT_X));
   moveStylus(moved);
+  expectNear(m_selector->getStylusPose().getPosition(), moved.getPosition());
   const Transform expected = moved * start.inverse() * Transform(tip);
   expectNear(object->getCachedWorldTransform().getPosition(), expected.getPosition());
 
@@ -259,8 +268,8 @@ TEST_F(InstantiatorTest, ACopyUnderAParentAppearsAtTheTipAtTheParentsScale) {
 
 TEST_F(InstantiatorTest, ACopyKeepsTheCollisionComponentItWasClonedWith) {
   const Item item = makeItem("C");
+  // Without a collidable of its own: only its copy takes part in collision.
   auto* own = new ClonedCollision("Own", *m_collision->system);
-  own->setFilterInfo(FilterInfo::WORLD());
   item.detail->getChild(0)->addComponent(own);
   own->removeReference();
   m_instantiator->setDetailObject(item.icon, item.detail);
@@ -268,9 +277,11 @@ TEST_F(InstantiatorTest, ACopyKeepsTheCollisionComponentItWasClonedWith) {
   m_instantiator->execute(item.model);
 
   WorldObject* copy = world()->getWorldObject(static_cast<int>(world()->getNumWorldObjects() - 1));
-  ASSERT_GE(copyNumber(copy, "C"), 0) << copy->getName();
-  auto* collision = dynamic_cast<ClonedCollision*>(copy->getChild(0)->getComponent(Component::TYPE_COLLISION));
-  ASSERT_NE(collision, nullptr) << "the cloned component stays";
+  const int number = copyNumber(copy, "C");
+  ASSERT_GE(number, 0) << copy->getName();
+  auto* collision = static_cast<CollisionComponent*>(copy->getChild(0)->getComponent(Component::TYPE_COLLISION));
+  ASSERT_NE(collision, nullptr);
+  EXPECT_EQ(collision->getName(), "C:Clone" + std::to_string(number) + ":Own") << "the cloned component stays";
   EXPECT_TRUE(collision->getFilterInfo() == FilterInfo::SELECTABLE());
   EXPECT_FALSE(m_log->contains("Ignoring component")) << m_log->text();
 }
@@ -278,7 +289,6 @@ TEST_F(InstantiatorTest, ACopyKeepsTheCollisionComponentItWasClonedWith) {
 TEST_F(InstantiatorTest, WithAPhysicalStylusTheCopyIsADynamicBody) {
   m_instantiator = Ref<DetailInstantiator>();
   m_selector = Ref<StylusSelector>();
-  m_listener = Ref<EventListener>(new EventListener);
   Ref<StylusVisualizationObject> physical(StylusSelector::createFiniteLengthStylusObject(true));
   m_selector = Ref<StylusSelector>(
       new StylusSelector(m_listener.get(), physical.get(), Vector4(0, 0, 1, 0.3f), Vector4(1, 1, 1, 1)));
