@@ -155,11 +155,11 @@ void InstantiatorCallbacks::execute(WorldObject* iconModel) {
   }
   if (grab && visualization && visualization->isResizeEnabled())
     visualization->setVisualDimensions(visualization->getLength(), visualization->getTipSize());
-  const Transform local = prepareTransform(stylus, grab);
+  WorldObject* parent = getParentWorldObject();
+  const Transform local = prepareTransform(stylus, parent, grab);
   object->lockTransform();
   object->setTransform(local);
   object->unlockTransform();
-  WorldObject* parent = getParentWorldObject();
   if (parent) {
     parent->addChild(copy);
   } else if (WorldManager* world = WorldManager::getDefaultWorldManager()) {
@@ -186,7 +186,6 @@ void InstantiatorCallbacks::addDynamicsComponents(WorldObject& object, bool phys
                  object.getName());
       return;
     }
-    made->setFilterInfo(filter);
     if (!attach(object, made)) return;
     collision = made;
   }
@@ -204,11 +203,10 @@ void InstantiatorCallbacks::addDynamicsComponents(WorldObject& object, bool phys
   attach(object, component);
 }
 
-Transform InstantiatorCallbacks::prepareTransform(Stylus* stylus, bool grab) const {
+Transform InstantiatorCallbacks::prepareTransform(Stylus* stylus, WorldObject* parent, bool grab) {
   if (!grab || !stylus) return Transform();
   // The tip in the parent's frame, so that the copy lands there at its parent's scale.
   const common::Vector3 tip = stylus->getWorldHotSpot();
-  WorldObject* parent = getParentWorldObject();
   if (!parent) return Transform(tip);
   return Transform(readCachedWorldTransform(*parent).getMatrix().inverse() * tip);
 }

@@ -62,7 +62,7 @@ class InstantiatorCallbacks : public SelectionCallbacks {
   void addDynamicsComponents(WorldObject& object, bool physicalStylus) const;
   /// The copy's local transform: for a grab the stylus tip carried into the parent's frame (so the
   /// copy appears there at the parent's scale), the identity otherwise.
-  common::Transform prepareTransform(Stylus* stylus, bool grab) const;
+  static common::Transform prepareTransform(Stylus* stylus, WorldObject* parent, bool grab);
   /// Makes the copy the selection of the selector's callbacks and, asked to, grabs it with the pivot
   /// that keeps it at its world pose.
   void handOver(WorldObject& object, const common::Transform& worldTransform, bool grab);
