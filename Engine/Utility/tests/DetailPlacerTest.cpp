@@ -277,15 +277,6 @@ TEST_F(DetailPlacerTest, RemoveTakesARootCopyOutOfTheWorldAndOnlyDeselectsAnOrph
   EXPECT_EQ(m_placer->getSelectedObjects().getSize(), 0u);
 }
 
-/// The wall roots of the world by name.
-WorldObject* findRoot(WorldManager& world, const std::string& name) {
-  for (unsigned i = 0; i < world.getNumWorldObjects(); ++i) {
-    WorldObject* root = world.getWorldObject(static_cast<int>(i));
-    if (root && name == root->getName()) return root;
-  }
-  return nullptr;
-}
-
 TEST_F(DetailPlacerTest, APhysicalPlacerWallsTheRoomWithInvisibleStaticBoxes) {
   const unsigned roots = world()->getNumWorldObjects();
   Ref<DetailPlacer> plain(new DetailPlacer(false));
@@ -299,7 +290,7 @@ TEST_F(DetailPlacerTest, APhysicalPlacerWallsTheRoomWithInvisibleStaticBoxes) {
   const Vector3 atRoom[] = {{0, -1.495f, 0}, {-1.5f, 0, 0}, {1.5f, 0, 0}, {0, 0, -1.5f}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(names[i]);
-    WorldObject* wall = findRoot(*world(), names[i]);
+    WorldObject* wall = world()->getWorldObject(names[i]);
     ASSERT_NE(wall, nullptr);
     expectNear(wall->getTransform().getPosition(), atZero[i]);
     EXPECT_EQ(wall->getTransform().getScale(), Vector3::UNIT_SCALE);
@@ -314,7 +305,7 @@ TEST_F(DetailPlacerTest, APhysicalPlacerWallsTheRoomWithInvisibleStaticBoxes) {
     EXPECT_NE(body->getComponent(Component::TYPE_PHYSICS), nullptr);
   }
   physical->setRoomExtents(ROOM);
-  for (int i = 0; i < 4; ++i) expectNear(findRoot(*world(), names[i])->getTransform().getPosition(), atRoom[i]);
+  for (int i = 0; i < 4; ++i) expectNear(world()->getWorldObject(names[i])->getTransform().getPosition(), atRoom[i]);
 
   // The walls belong to the world.
   physical = Ref<DetailPlacer>();
