@@ -9,9 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "Engine/Collision/CollisionBox.h"
-#include "Engine/Collision/CollisionComponent.h"
-#include "Engine/Collision/CollisionManager.h"
 #include "Engine/Event/EventDispatcher.h"
 #include "Engine/Event/EventListener.h"
 #include "Engine/Input/InputManager.h"
@@ -158,28 +155,17 @@ TEST_F(DetailPlacementWorldTest, APressedIconsCopyFollowsTheStylusIntoTheRoomAnd
   stylus->setActive(true);
   const float reach = stylus->getVisualizationObject()->getLength();
 
-  // A carousel 0.8 m ahead, left, scaled so that its one icon is a 0.1 m cube. The icon's model carries
-  // the collision box the beam hits and, below it, the drawn box. (Bullet bodies are kept off objects that
-  // draw: a body holds its object's render component, and the physics thread would release it last.)
+  // A carousel 0.8 m ahead, left, scaled so that its one icon, a box whose model carries the collision box
+  // the beam hits, is a 0.1 m cube on the default red tray.
   Ref<CarouselMenu> menu(new CarouselMenu("PlacementMenu", listener.get()));
   const auto menuMade = std::chrono::steady_clock::now();
   menu->getCarouselObject()->setTransform(Transform(Vector3(-0.2f, 0.0f, -0.8f), Vector3(0.1f, 0.1f, 0.1f)));
-  Ref<WorldObject> pad(new WorldObject("Pad"));
-  Ref<WorldObject> padTop(new WorldObject("PadTop"));
-  pad->addChild(padTop.get());
-  menu->setTrayPrototype(pad.get());
-  Ref<WorldObject> icon(new WorldObject("CrateIcon"));
-  Ref<WorldObject> model(new WorldObject("CrateIconModel"));
-  icon->addChild(model.get());
-  Ref<CollisionComponent> iconCollision(world()->getCollisionManager()->createComponent(
-      "CrateIconCollision", *world()->getCollisionManager()->getDefaultDynamicsSystem()));
-  Ref<CollisionBox> iconShape(new CollisionBox(Vector3::UNIT_SCALE));
-  iconCollision->setShape(*iconShape);
-  model->addComponent(iconCollision.get());
-  Ref<RenderBox> iconBox(new RenderBox("CrateIconBox", Vector3::UNIT_SCALE, Vector4::GREEN, false));
-  model->addChild(iconBox->getWorldObject());
+  Ref<RenderBox> iconBox(new RenderBox("CrateIcon", Vector3::UNIT_SCALE, Vector4::GREEN, false));
+  iconBox->addDynamicsComponents(false);
+  WorldObject* icon = iconBox->getWorldObject();
+  WorldObject* model = icon->getChild(0);
   Ref<CarouselMenu::Tray> tray(menu->createTray());
-  tray->setIcon(icon.get());
+  tray->setIcon(icon);
   menu->addTray(*tray);
 
   // The detail: a root whose first child is a blue box of 5 cm (the copy's first child is what is carried).
@@ -197,7 +183,7 @@ TEST_F(DetailPlacementWorldTest, APressedIconsCopyFollowsTheStylusIntoTheRoomAnd
   world()->addWorldObject(room.get());
 
   Ref<DetailInstantiator> instantiator(new DetailInstantiator(*selector));
-  instantiator->setDetailObject(icon.get(), detail.get());
+  instantiator->setDetailObject(icon, detail.get());
   instantiator->addIconInstance(room.get(), roomIcon.get());
   instantiator->addPlacer(roomIcon.get(), placer.get());
   instantiator->addMenu(roomIcon.get(), menu.get());
@@ -209,7 +195,7 @@ TEST_F(DetailPlacementWorldTest, APressedIconsCopyFollowsTheStylusIntoTheRoomAnd
   ASSERT_TRUE(waitFor([&] {
     // Read where the carousel writes it.
     bool hovered = false;
-    onRenderThread([&] { hovered = instantiator->getSelectedObjects().contains(model.get()); });
+    onRenderThread([&] { hovered = instantiator->getSelectedObjects().contains(model); });
     return hovered;
   })) << "the beam reaches the icon";
   // A press counts as a new one a second after the carousel's first.
