@@ -122,6 +122,10 @@ TEST_F(ContextTest, ADeepObjectActivatesItsNearestRegisteredAncestorOnce) {
   EXPECT_EQ(m_instantiator->getActiveMenu(), tableMenu);
   EXPECT_TRUE(shown(tableMenu));
   EXPECT_FALSE(shown(roomMenu));
+  {
+    Ref<SelectionCallbacks> policy(tableMenu->acquireSelectionCallbacks());
+    EXPECT_EQ(policy.get(), m_instantiator.get()) << "the shown menu's presses reach the instantiator";
+  }
 
   // The same context again, from another object in it: nothing changes, the outer room included.
   m_instantiator->startPlacingFor(leg);
