@@ -107,7 +107,8 @@ class RenderComponent : public Component {
 
  protected:
   /// The current set's bounds when dirty or forced; true when they were recomputed. Without a
-  /// current set: false, bounds untouched.
+  /// current set: false, bounds untouched. Whatever can make it return true must mark the bounds
+  /// dirty (setBoundsDirty) or the geometry's: the frame's walk calls it only on flagged objects.
   virtual bool calculateBounds(bool force, common::BoundingBox& bounds);
   /// Marks the bounds dirty, whatever the argument.
   void setBoundsDirty(bool dirty);

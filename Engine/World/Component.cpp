@@ -222,6 +222,12 @@ Transform Component::getCachedWorldTransform() const {
   return worldObject ? worldObject->getCachedWorldTransform() : Transform::IDENTITY;
 }
 
+void Component::flagWorldObjectChanged() const {
+  // Lock: the world-object lock, so that a destroying thread's detach waits for the flagging.
+  std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
+  if (WorldObject* worldObject = getWorldObject()) worldObject->markSubtreeChanged();
+}
+
 void Component::setWorldObject(WorldObject* worldObject) {
   // Lock: the world-object lock.
   std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);

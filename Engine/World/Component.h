@@ -138,6 +138,9 @@ class Component : public common::ReferenceObject {
 
   std::mutex& getUpdateLock() { return m_updateLock; }
   const UpdateFlags& getUpdateFlags() const { return m_updateFlags; }
+  /// Flags the world object for the next frame's walk: something the walk reads of this component
+  /// (its bounds) changed. Nothing when detached.
+  void flagWorldObjectChanged() const;
 
  private:
   friend class WorldManager;
