@@ -81,9 +81,10 @@ class FrameWorld {
   }
 
   void frame() { m_world->executeFrame(); }
-  /// Moves every object a little, as an application thread does between frames.
-  void moveAll(float step) {
-    for (WorldObject* object : m_objects) {
+  /// Moves every stride-th object a little, as an application thread does between frames.
+  void move(float step, int stride) {
+    for (size_t i = 0; i < m_objects.size(); i += static_cast<size_t>(stride)) {
+      WorldObject* object = m_objects[i];
       object->lockTransform();
       orvane::common::Transform transform = object->getTransform();
       transform.translate(orvane::common::Vector3(step, 0.0f, 0.0f));
@@ -113,17 +114,17 @@ benchmark::Counter nsPerObject(const benchmark::State& state) {
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/// One explicit frame a round, the objects idle or each moved before the frame.
-void runFrames(benchmark::State& state, bool moving) {
+/// One explicit frame a round; before each, every stride-th root moves (none for stride 0).
+void runFrames(benchmark::State& state, int stride) {
   FrameWorld world(static_cast<int>(state.range(0)));
   // The first frames register and bring everything up to date.
   for (int i = 0; i < 3; ++i) world.frame();
   const long before = g_allocations;
   float step = 0.001f;
   for (auto _ : state) {
-    if (moving) {
+    if (stride) {
       state.PauseTiming();
-      world.moveAll(step = -step);
+      world.move(step = -step, stride);
       state.ResumeTiming();
     }
     world.frame();
@@ -134,8 +135,10 @@ void runFrames(benchmark::State& state, bool moving) {
   state.counters["ns/object"] = nsPerObject(state);
 }
 
-void BM_ExplicitFrame(benchmark::State& state) { runFrames(state, false); }
-void BM_ExplicitFrameMoving(benchmark::State& state) { runFrames(state, true); }
+void BM_ExplicitFrame(benchmark::State& state) { runFrames(state, 0); }
+/// One root in a hundred moves: the walk looks at every root and recomputes the few.
+void BM_ExplicitFrameFewMoving(benchmark::State& state) { runFrames(state, 100); }
+void BM_ExplicitFrameMoving(benchmark::State& state) { runFrames(state, 1); }
 
 /// The plain side: a node per object, each allocated on its own as the engine's are, with a local
 /// and a world transform; a walk composes parent world × local for every node, every frame.
@@ -167,6 +170,7 @@ void BM_PlainTransformWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExplicitFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplicitFrameFewMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExplicitFrameMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTransformWalk)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
