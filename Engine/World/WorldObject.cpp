@@ -509,7 +509,7 @@ bool WorldObject::storeCameraTransform(const Transform& cameraTransform) {
   return moved;
 }
 
-void WorldObject::calculateWorldData(bool force, const Transform& parentWorldTransform, bool visitAll) {
+BoundingBox WorldObject::calculateWorldData(bool force, const Transform& parentWorldTransform, bool visitAll) {
   // Cleared before anything below is read: a change from now on flags this object again.
   m_subtreeChanged.store(false);
   const bool billboard = m_billboardMode != BILLBOARD_MODE_NONE && getWorldManager();
@@ -533,35 +533,35 @@ void WorldObject::calculateWorldData(bool force, const Transform& parentWorldTra
     }
     worldTransform = m_cachedWorldTransform;
   }
+  // A changed object's children are all recomputed: their bounds are gathered on the way.
+  BoundingBox childBounds;
   {
     // Lock: children lock.
     Guard children(m_children);
-    // An unflagged child's subtree has nothing to recompute unless this object changed.
-    for (WorldObject* child : m_children)
-      if (changed || visitAll || child->m_subtreeChanged.load())
-        child->calculateWorldData(changed, worldTransform, visitAll);
+    for (WorldObject* child : m_children) {
+      // An unflagged child's subtree has nothing to recompute unless this object changed.
+      if (!changed && !visitAll && !child->m_subtreeChanged.load()) continue;
+      const BoundingBox bounds = child->calculateWorldData(changed, worldTransform, visitAll);
+      if (changed) childBounds.merge(bounds);
+    }
   }
-  calculateBounds(changed);
+  const BoundingBox worldBounds = calculateBounds(changed, changed ? &childBounds : nullptr);
   // The camera may move before the next frame.
   if (billboard) markSubtreeChanged();
+  return worldBounds;
 }
 
 // Bounds.
 
-bool WorldObject::updateRenderComponentBounds() {
+bool WorldObject::updateRenderComponentBounds(BoundingBox& localBounds) {
   // Lock: render-component list.
   Guard list(m_renderComponents);
   bool changed = false;
-  for (RenderComponent* component : m_renderComponents) changed = component->updateBounds(false) || changed;
+  for (RenderComponent* component : m_renderComponents) {
+    changed = component->updateBounds(false) || changed;
+    localBounds.merge(component->getCachedLocalBounds());
+  }
   return changed;
-}
-
-BoundingBox WorldObject::mergeRenderComponentBounds() {
-  // Lock: render-component list.
-  Guard list(m_renderComponents);
-  BoundingBox localBounds;
-  for (RenderComponent* component : m_renderComponents) localBounds.merge(component->getCachedLocalBounds());
-  return localBounds;
 }
 
 BoundingBox WorldObject::combineBounds(const BoundingBox& localBounds, const Transform& worldTransform,
@@ -572,20 +572,24 @@ BoundingBox WorldObject::combineBounds(const BoundingBox& localBounds, const Tra
   return worldBounds;
 }
 
-void WorldObject::calculateBounds(bool force) {
-  const bool renderComponentChanged = updateRenderComponentBounds();
-  if (!renderComponentChanged && !force) return;
+BoundingBox WorldObject::mergeChildBounds() const {
+  // Lock: children lock (each child's transform lock inside it).
+  Guard children(m_children);
   BoundingBox childBounds;
-  {
-    // Lock: children lock (each child's transform lock inside it).
-    Guard children(m_children);
-    for (WorldObject* child : m_children) childBounds.merge(child->getCachedWorldBoundsLocked());
-  }
-  const BoundingBox localBounds = mergeRenderComponentBounds();
+  for (WorldObject* child : m_children) childBounds.merge(child->getCachedWorldBoundsLocked());
+  return childBounds;
+}
+
+BoundingBox WorldObject::calculateBounds(bool force, const BoundingBox* childWorldBounds) {
+  BoundingBox localBounds;
+  const bool renderComponentChanged = updateRenderComponentBounds(localBounds);
+  if (!renderComponentChanged && !force) return BoundingBox();
+  const BoundingBox childBounds = childWorldBounds ? *childWorldBounds : mergeChildBounds();
   // Lock: transform lock.
   Guard transform(m_transformLock);
   m_cachedLocalBounds = localBounds;
   m_cachedWorldBounds = combineBounds(localBounds, m_cachedWorldTransform, childBounds);
+  return m_cachedWorldBounds;
 }
 
 void WorldObject::computeBounds(const Transform& parentWorldTransform, const Transform* cameraTransform,
@@ -596,7 +600,8 @@ void WorldObject::computeBounds(const Transform& parentWorldTransform, const Tra
     Guard transform(m_transformLock);
     worldTransform = composeWorldTransform(parentWorldTransform, cameraTransform);
   }
-  updateRenderComponentBounds();
+  BoundingBox ownBounds;
+  updateRenderComponentBounds(ownBounds);
   BoundingBox childBounds;
   {
     // Lock: children lock.
@@ -608,7 +613,7 @@ void WorldObject::computeBounds(const Transform& parentWorldTransform, const Tra
       childBounds.merge(childWorldBounds);
     }
   }
-  localBounds = mergeRenderComponentBounds();
+  localBounds = ownBounds;
   worldBounds = combineBounds(localBounds, worldTransform, childBounds);
 }
 

@@ -204,17 +204,21 @@ class WorldObject : public common::ReferenceObject {
   bool storeCameraTransform(const common::Transform& cameraTransform);
   void applyBillboardTurn(const common::Vector3& cameraPosition, common::Transform& worldTransform) const;
   /// Visits the children whose subtrees are flagged, or all of them when changed or visitAll.
-  void calculateWorldData(bool force, const common::Transform& parentWorldTransform, bool visitAll);
-  void calculateBounds(bool force);
+  /// Returns the cached world bounds it stored; they are stored whenever force is set.
+  common::BoundingBox calculateWorldData(bool force, const common::Transform& parentWorldTransform, bool visitAll);
+  /// childWorldBounds: the merge of the children's cached world bounds when the caller has it, or
+  /// null to gather it here. Returns the world bounds stored, or an empty box when none were.
+  common::BoundingBox calculateBounds(bool force, const common::BoundingBox* childWorldBounds);
+  /// The merge of the children's cached world bounds, under the children lock.
+  common::BoundingBox mergeChildBounds() const;
   /// The subtree's bounds with the identity as parent world transform; marks this object changed.
   void computeSubtreeBounds(common::BoundingBox& localBounds, common::BoundingBox& worldBounds);
   /// The subtree's bounds under parentWorldTransform, without touching the cached world data.
   void computeBounds(const common::Transform& parentWorldTransform, const common::Transform* cameraTransform,
                      common::BoundingBox& localBounds, common::BoundingBox& worldBounds);
-  /// updateBounds(false) on every render component; true when any of them changed.
-  bool updateRenderComponentBounds();
-  /// The merge of the render components' cached local bounds (empty without any).
-  common::BoundingBox mergeRenderComponentBounds();
+  /// updateBounds(false) on every render component, their cached local bounds merged into
+  /// localBounds (empty without any); true when any of them changed.
+  bool updateRenderComponentBounds(common::BoundingBox& localBounds);
   /// localBounds carried by worldTransform, merged with childBounds.
   static common::BoundingBox combineBounds(const common::BoundingBox& localBounds,
                                            const common::Transform& worldTransform,
