@@ -229,9 +229,16 @@ void Component::flagWorldObjectChanged() const {
 }
 
 void Component::setWorldObject(WorldObject* worldObject) {
-  // Lock: the world-object lock.
-  std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
-  m_worldObject.store(worldObject, std::memory_order_release);
+  {
+    // Lock: the world-object lock.
+    std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
+    m_worldObject.store(worldObject, std::memory_order_release);
+  }
+  if (!hasSubComponents()) return;
+  // Lock: sub-component list (each sub-component's own inside it). No sub-component keeps an
+  // object that may be destroyed once this component has left it.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  for (Component* component : m_subComponents) component->setWorldObject(worldObject);
 }
 
 Component::Type Component::registerType() { return m_typeRegistrar.registerType(); }

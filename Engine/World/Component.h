@@ -163,7 +163,7 @@ class Component : public common::ReferenceObject {
   };
 
   /// Waits for a reader of the cached world transform, so that an object being destroyed is read
-  /// whole or not at all.
+  /// whole or not at all. The sub-components, recursively, take the same world object.
   void setWorldObject(WorldObject* worldObject);
   /// Places the component's locks in the lock order.
   void rankLocks();
