@@ -108,8 +108,8 @@ class Component : public common::ReferenceObject {
 
   /// This component, then each sub-component's traversal in list order.
   common::List<Component*> computeDepthFirstTraversal();
-  /// Whether the sub-component list is not empty, read under its lock.
-  bool hasSubComponents() const;
+  /// Whether the sub-component list is not empty; no lock.
+  bool hasSubComponents() const { return m_hasSubComponents.load(std::memory_order_acquire); }
 
   /// The world object's world transform (brought up to date), or the identity when detached.
   common::Transform getWorldTransform() const;
@@ -186,6 +186,10 @@ class Component : public common::ReferenceObject {
   mutable std::mutex m_worldObjectLock;
   common::List<ComponentListener*> m_listeners;
   common::List<Component*> m_subComponents;
+  /// Whether each list is non-empty, written under its lock, so that the world-data update flags a
+  /// component without taking either.
+  std::atomic<bool> m_hasListeners{false};
+  std::atomic<bool> m_hasSubComponents{false};
   common::AtomicBool m_live;
   Type m_type;
   std::string m_name;

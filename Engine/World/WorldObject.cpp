@@ -181,6 +181,7 @@ bool WorldObject::addChild(WorldObject* child, unsigned index) {
   }
   child->setParent(this);
   m_children.insert(child, index);
+  m_hasChildren.store(true, std::memory_order_release);
   if (WorldManager* worldManager = getWorldManager()) worldManager->addWorldObject(child);
   child->markTransformChanged();
   markTransformChanged();
@@ -209,6 +210,7 @@ bool WorldObject::removeChild(WorldObject* child) {
   }
   detachChild(child);
   m_children.remove(child);
+  m_hasChildren.store(m_children.getSize() > 0, std::memory_order_release);
   if (WorldManager* worldManager = getWorldManager()) worldManager->removeWorldObject(child);
   markTransformChanged();
   return true;
@@ -224,6 +226,7 @@ void WorldObject::removeChildAtIndex(unsigned index) {
   detachChild(child);
   if (WorldManager* worldManager = getWorldManager()) worldManager->removeWorldObject(child);
   m_children.removeAt(index);
+  m_hasChildren.store(m_children.getSize() > 0, std::memory_order_release);
   markTransformChanged();
 }
 
@@ -237,6 +240,7 @@ void WorldObject::removeAllChildren() {
     detachChild(child);
   }
   m_children.clear();
+  m_hasChildren.store(false, std::memory_order_release);
   markTransformChanged();
 }
 
@@ -535,7 +539,7 @@ BoundingBox WorldObject::calculateWorldData(bool force, const Transform& parentW
   }
   // A changed object's children are all recomputed: their bounds are gathered on the way.
   BoundingBox childBounds;
-  {
+  if (m_hasChildren.load(std::memory_order_acquire)) {
     // Lock: children lock.
     Guard children(m_children);
     for (WorldObject* child : m_children) {
@@ -554,6 +558,7 @@ BoundingBox WorldObject::calculateWorldData(bool force, const Transform& parentW
 // Bounds.
 
 bool WorldObject::updateRenderComponentBounds(BoundingBox& localBounds) {
+  if (!m_hasRenderComponents.load(std::memory_order_acquire)) return false;
   // Lock: render-component list.
   Guard list(m_renderComponents);
   bool changed = false;
@@ -669,6 +674,7 @@ void WorldObject::addRenderComponent(RenderComponent* component) {
   // Lock: render-component list.
   Guard list(m_renderComponents);
   m_renderComponents.insert(component);
+  m_hasRenderComponents.store(true, std::memory_order_release);
   markSubtreeChanged();
 }
 
@@ -676,6 +682,7 @@ void WorldObject::removeRenderComponent(RenderComponent* component) {
   // Lock: render-component list.
   Guard list(m_renderComponents);
   m_renderComponents.remove(component);
+  m_hasRenderComponents.store(m_renderComponents.getSize() > 0, std::memory_order_release);
   markSubtreeChanged();
 }
 

@@ -244,6 +244,10 @@ class WorldObject : public common::ReferenceObject {
   common::List<WorldObject*> m_children;
   common::Map<Component::Type, Component*> m_components;
   common::List<RenderComponent*> m_renderComponents;
+  /// Whether each list is non-empty, written under its lock: the walk passes a leaf's lists by
+  /// without their locks (a change to them flags the object for the next frame).
+  std::atomic<bool> m_hasChildren{false};
+  std::atomic<bool> m_hasRenderComponents{false};
   std::string m_name;
   common::AtomicBool m_live;
   common::List<WorldObjectListener*> m_listeners;
