@@ -178,24 +178,25 @@ class Component : public common::ReferenceObject {
   void detachSubComponent(Component* component);
   void appendDepthFirst(common::List<Component*>& traversal);
 
+  // What flagging a moved component reads comes first, together; the rest follows.
   ComponentManager* m_manager = nullptr;
-  std::mutex m_updateLock;
-  DeferredUpdateOp m_updateOp{*this};
-  std::atomic<WorldObject*> m_worldObject{nullptr};
-  /// Innermost: held only while the pointer changes or the cached world transform is copied.
-  mutable std::mutex m_worldObjectLock;
-  common::List<ComponentListener*> m_listeners;
-  common::List<Component*> m_subComponents;
+  /// The thread inside handToManager, which holds the update lock meanwhile; none otherwise.
+  std::atomic<std::thread::id> m_handingOverThread{};
+  UpdateFlags m_updateFlags;
+  common::AtomicBool m_live;
   /// Whether each list is non-empty, written under its lock, so that the world-data update flags a
   /// component without taking either.
   std::atomic<bool> m_hasListeners{false};
   std::atomic<bool> m_hasSubComponents{false};
-  common::AtomicBool m_live;
   Type m_type;
+  std::mutex m_updateLock;
+  std::atomic<WorldObject*> m_worldObject{nullptr};
+  /// Innermost: held only while the pointer changes or the cached world transform is copied.
+  mutable std::mutex m_worldObjectLock;
   std::string m_name;
-  UpdateFlags m_updateFlags;
-  /// The thread inside handToManager, which holds the update lock meanwhile; none otherwise.
-  std::atomic<std::thread::id> m_handingOverThread{};
+  common::List<ComponentListener*> m_listeners;
+  common::List<Component*> m_subComponents;
+  DeferredUpdateOp m_updateOp{*this};
 
   static RegisterTypeUtil<Type> m_typeRegistrar;
 };
