@@ -87,6 +87,7 @@ void WorldObject::addComponent(Component* component) {
   }
   component->setWorldObject(this);
   m_components.insert(type, component);
+  m_hasComponents.store(true, std::memory_order_release);
   if (WorldManager* worldManager = getWorldManager()) {
     component->flagWorldTransformChanged();
     worldManager->addComponent(component);
@@ -108,6 +109,7 @@ void WorldObject::removeComponent(Component* component) {
   if (!component || m_components.get(component->getType()) != component) return;
   detachComponent(component, true);
   m_components.remove(component->getType());
+  m_hasComponents.store(!m_components.isEmpty(), std::memory_order_release);
   notifyListeners(NOTIFICATION_TYPE_UPDATED);
 }
 
@@ -123,6 +125,7 @@ void WorldObject::removeAllComponents() {
   if (m_components.isEmpty()) return;
   for (const auto& entry : m_components) detachComponent(entry.second, false);
   m_components.clear();
+  m_hasComponents.store(false, std::memory_order_release);
   notifyListeners(NOTIFICATION_TYPE_UPDATED);
 }
 
@@ -531,9 +534,11 @@ BoundingBox WorldObject::calculateWorldData(bool force, const Transform& parentW
     if (changed) {
       m_cachedWorldTransform = composeWorldTransform(parentWorldTransform, camera ? &cameraTransform : nullptr);
       m_transformChanged = false;
-      // Lock: component table.
-      Guard table(m_components);
-      for (const auto& entry : m_components) updateComponentTransform(entry.second);
+      if (m_hasComponents.load(std::memory_order_acquire)) {
+        // Lock: component table.
+        Guard table(m_components);
+        for (const auto& entry : m_components) updateComponentTransform(entry.second);
+      }
     }
     worldTransform = m_cachedWorldTransform;
   }

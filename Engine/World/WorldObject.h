@@ -245,8 +245,9 @@ class WorldObject : public common::ReferenceObject {
   common::Map<Component::Type, Component*> m_components;
   common::List<RenderComponent*> m_renderComponents;
   /// Whether each list is non-empty, written under its lock: the walk passes a leaf's lists by
-  /// without their locks (a change to them flags the object for the next frame).
+  /// without their locks (a change to them flags the object, or the added component, itself).
   std::atomic<bool> m_hasChildren{false};
+  std::atomic<bool> m_hasComponents{false};
   std::atomic<bool> m_hasRenderComponents{false};
   std::string m_name;
   common::AtomicBool m_live;
