@@ -1,7 +1,9 @@
 // FrameBench - one explicit-mode frame over a world of many objects, with the allocations a steady-state frame makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -148,30 +150,93 @@ struct PlainNode {
   std::vector<PlainNode*> children;
 };
 
-void BM_PlainTransformWalk(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainNode>> nodes;
-  std::vector<PlainNode*> roots;
-  for (long i = 0; i < state.range(0); ++i) {
-    nodes.push_back(std::make_unique<PlainNode>());
-    roots.push_back(nodes.back().get());
-    if (i % 2) {
-      nodes.push_back(std::make_unique<PlainNode>());
-      roots.back()->children.push_back(nodes.back().get());
+class PlainWorld {
+ public:
+  explicit PlainWorld(long roots) {
+    for (long i = 0; i < roots; ++i) {
+      m_nodes.push_back(std::make_unique<PlainNode>());
+      m_roots.push_back(m_nodes.back().get());
+      if (i % 2) {
+        m_nodes.push_back(std::make_unique<PlainNode>());
+        m_roots.back()->children.push_back(m_nodes.back().get());
+      }
     }
   }
-  for (auto _ : state) {
-    for (PlainNode* root : roots) {
+  void walk() {
+    for (PlainNode* root : m_roots) {
       root->world = orvane::common::Transform::IDENTITY * root->local;
       for (PlainNode* child : root->children) child->world = root->world * child->local;
     }
     benchmark::ClobberMemory();
   }
+
+ private:
+  std::vector<std::unique_ptr<PlainNode>> m_nodes;
+  std::vector<PlainNode*> m_roots;
+};
+
+void BM_PlainTransformWalk(benchmark::State& state) {
+  PlainWorld world(state.range(0));
+  for (auto _ : state) world.walk();
   state.counters["ns/object"] = nsPerObject(state);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+/// Seconds of one call of step, the median of count calls, each after an untimed prepare.
+template <class Prepare, class Step>
+double medianSeconds(int count, Prepare prepare, Step step) {
+  std::vector<double> seconds;
+  for (int i = 0; i < count; ++i) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return median(seconds);
+}
+
+/// Engine frames with every object moved before each, and plain walks of as many nodes, in
+/// alternating rounds of fixed counts after a warm-up, so that both meet the same machine load;
+/// the figures are medians over the rounds.
+void BM_MovingFrameVersusPlain(benchmark::State& state) {
+  constexpr int ROUNDS = 7;
+  constexpr int FRAMES = 15;
+  FrameWorld engine(static_cast<int>(state.range(0)));
+  PlainWorld plain(state.range(0));
+  float step = 0.001f;
+  auto move = [&] { engine.move(step = -step, 1); };
+  auto frame = [&] { engine.frame(); };
+  auto walk = [&] { plain.walk(); };
+  for (int i = 0; i < 3; ++i) {
+    move();
+    frame();
+    walk();
+  }
+  std::vector<double> engineNs, plainNs, ratios;
+  const double objects = objectsOf(state);
+  for (auto _ : state) {
+    for (int round = 0; round < ROUNDS; ++round) {
+      engineNs.push_back(medianSeconds(FRAMES, move, frame) * 1e9 / objects);
+      plainNs.push_back(medianSeconds(
+                            FRAMES, [] {}, walk) *
+                        1e9 / objects);
+      ratios.push_back(engineNs.back() / plainNs.back());
+    }
+  }
+  state.counters["engine_ns/object"] = median(engineNs);
+  state.counters["plain_ns/object"] = median(plainNs);
+  state.counters["engine/plain"] = median(ratios);
 }
 
 BENCHMARK(BM_ExplicitFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExplicitFrameFewMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExplicitFrameMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovingFrameVersusPlain)->Arg(1000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTransformWalk)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
