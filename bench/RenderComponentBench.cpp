@@ -40,12 +40,15 @@ using orvane::common::Vector3;
 using Clock = std::chrono::steady_clock;
 
 const int COMPONENTS = 1000;
-const int WIDTH = 160;
-const int HEIGHT = 120;
+const int WIDTH = 640;
+const int HEIGHT = 480;
 /// Each round: this many frames of each side are thrown away, then this many are measured.
 const int WARM_UP_FRAMES = 5;
 const int MEASURED_FRAMES = 30;
 const int ROUNDS = 5;
+/// Metres behind the display's screen at which the grid stands: much further the two eyes would see
+/// different parts of it; right at the screen the engine's window drew none of it.
+const float SCREEN_DEPTH = -0.3f;
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -169,7 +172,7 @@ class Scene {
   }
 
   /// Where a window's eyes look: each eye sees its window's rectangle on the display, so the grid is
-  /// laid out across the left eye's view, halfway into its depth, and a quad scaled to 0.8 of a cell.
+  /// laid out across the left eye's view of it, and a quad scaled to 0.8 of a cell.
   struct Grid {
     std::vector<Ogre::Vector3> positions;
     float scale = 1.0f;
@@ -178,7 +181,14 @@ class Scene {
     Ogre::Matrix4 view, projection;
     leftEye(window, view, projection);
     const Ogre::Matrix4 unproject = (projection * view).inverse();
-    auto at = [&](float x, float y) { return unproject * Ogre::Vector3(x, y, 0.9f); };
+    // Near behind the screen's plane (z = 0 of the display's space), where the eyes' views of the
+    // window's rectangle mostly overlap, so both eyes see most of the grid.
+    auto at = [&](float x, float y) {
+      const Ogre::Vector3 nearPoint = unproject * Ogre::Vector3(x, y, -1.0f);
+      const Ogre::Vector3 farPoint = unproject * Ogre::Vector3(x, y, 1.0f);
+      const float t = (SCREEN_DEPTH - nearPoint.z) / (farPoint.z - nearPoint.z);
+      return nearPoint + (farPoint - nearPoint) * t;
+    };
     Grid grid;
     for (int i = 0; i < COMPONENTS; ++i)
       grid.positions.push_back(
