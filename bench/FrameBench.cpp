@@ -1,7 +1,9 @@
 // FrameBench - one explicit-mode frame over a world of many objects, with the allocations a steady-state frame makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -81,9 +83,10 @@ class FrameWorld {
   }
 
   void frame() { m_world->executeFrame(); }
-  /// Moves every object a little, as an application thread does between frames.
-  void moveAll(float step) {
-    for (WorldObject* object : m_objects) {
+  /// Moves every stride-th object a little, as an application thread does between frames.
+  void move(float step, int stride) {
+    for (size_t i = 0; i < m_objects.size(); i += static_cast<size_t>(stride)) {
+      WorldObject* object = m_objects[i];
       object->lockTransform();
       orvane::common::Transform transform = object->getTransform();
       transform.translate(orvane::common::Vector3(step, 0.0f, 0.0f));
@@ -113,17 +116,17 @@ benchmark::Counter nsPerObject(const benchmark::State& state) {
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/// One explicit frame a round, the objects idle or each moved before the frame.
-void runFrames(benchmark::State& state, bool moving) {
+/// One explicit frame a round; before each, every stride-th root moves (none for stride 0).
+void runFrames(benchmark::State& state, int stride) {
   FrameWorld world(static_cast<int>(state.range(0)));
   // The first frames register and bring everything up to date.
   for (int i = 0; i < 3; ++i) world.frame();
   const long before = g_allocations;
   float step = 0.001f;
   for (auto _ : state) {
-    if (moving) {
+    if (stride) {
       state.PauseTiming();
-      world.moveAll(step = -step);
+      world.move(step = -step, stride);
       state.ResumeTiming();
     }
     world.frame();
@@ -134,8 +137,10 @@ void runFrames(benchmark::State& state, bool moving) {
   state.counters["ns/object"] = nsPerObject(state);
 }
 
-void BM_ExplicitFrame(benchmark::State& state) { runFrames(state, false); }
-void BM_ExplicitFrameMoving(benchmark::State& state) { runFrames(state, true); }
+void BM_ExplicitFrame(benchmark::State& state) { runFrames(state, 0); }
+/// One root in a hundred moves: the walk looks at every root and recomputes the few.
+void BM_ExplicitFrameFewMoving(benchmark::State& state) { runFrames(state, 100); }
+void BM_ExplicitFrameMoving(benchmark::State& state) { runFrames(state, 1); }
 
 /// The plain side: a node per object, each allocated on its own as the engine's are, with a local
 /// and a world transform; a walk composes parent world × local for every node, every frame.
@@ -145,29 +150,93 @@ struct PlainNode {
   std::vector<PlainNode*> children;
 };
 
-void BM_PlainTransformWalk(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainNode>> nodes;
-  std::vector<PlainNode*> roots;
-  for (long i = 0; i < state.range(0); ++i) {
-    nodes.push_back(std::make_unique<PlainNode>());
-    roots.push_back(nodes.back().get());
-    if (i % 2) {
-      nodes.push_back(std::make_unique<PlainNode>());
-      roots.back()->children.push_back(nodes.back().get());
+class PlainWorld {
+ public:
+  explicit PlainWorld(long roots) {
+    for (long i = 0; i < roots; ++i) {
+      m_nodes.push_back(std::make_unique<PlainNode>());
+      m_roots.push_back(m_nodes.back().get());
+      if (i % 2) {
+        m_nodes.push_back(std::make_unique<PlainNode>());
+        m_roots.back()->children.push_back(m_nodes.back().get());
+      }
     }
   }
-  for (auto _ : state) {
-    for (PlainNode* root : roots) {
+  void walk() {
+    for (PlainNode* root : m_roots) {
       root->world = orvane::common::Transform::IDENTITY * root->local;
       for (PlainNode* child : root->children) child->world = root->world * child->local;
     }
     benchmark::ClobberMemory();
   }
+
+ private:
+  std::vector<std::unique_ptr<PlainNode>> m_nodes;
+  std::vector<PlainNode*> m_roots;
+};
+
+void BM_PlainTransformWalk(benchmark::State& state) {
+  PlainWorld world(state.range(0));
+  for (auto _ : state) world.walk();
   state.counters["ns/object"] = nsPerObject(state);
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+/// Seconds of one call of step, the median of count calls, each after an untimed prepare.
+template <class Prepare, class Step>
+double medianSeconds(int count, Prepare prepare, Step step) {
+  std::vector<double> seconds;
+  for (int i = 0; i < count; ++i) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return median(seconds);
+}
+
+/// Engine frames with every object moved before each, and plain walks of as many nodes, in
+/// alternating rounds of fixed counts after a warm-up, so that both meet the same machine load;
+/// the figures are medians over the rounds.
+void BM_MovingFrameVersusPlain(benchmark::State& state) {
+  constexpr int ROUNDS = 7;
+  constexpr int FRAMES = 15;
+  FrameWorld engine(static_cast<int>(state.range(0)));
+  PlainWorld plain(state.range(0));
+  float step = 0.001f;
+  auto move = [&] { engine.move(step = -step, 1); };
+  auto frame = [&] { engine.frame(); };
+  auto walk = [&] { plain.walk(); };
+  for (int i = 0; i < 3; ++i) {
+    move();
+    frame();
+    walk();
+  }
+  std::vector<double> engineNs, plainNs, ratios;
+  const double objects = objectsOf(state);
+  for (auto _ : state) {
+    for (int round = 0; round < ROUNDS; ++round) {
+      engineNs.push_back(medianSeconds(FRAMES, move, frame) * 1e9 / objects);
+      plainNs.push_back(medianSeconds(
+                            FRAMES, [] {}, walk) *
+                        1e9 / objects);
+      ratios.push_back(engineNs.back() / plainNs.back());
+    }
+  }
+  state.counters["engine_ns/object"] = median(engineNs);
+  state.counters["plain_ns/object"] = median(plainNs);
+  state.counters["engine/plain"] = median(ratios);
+}
+
 BENCHMARK(BM_ExplicitFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplicitFrameFewMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExplicitFrameMoving)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovingFrameVersusPlain)->Arg(1000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTransformWalk)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,6 +25,8 @@ Geometry::Geometry(const char* name, PrimitiveType type)
   setUpdateFlag(GEOMETRY_UPDATE_FLAG_CREATED);
 }
 
+std::atomic<unsigned> Geometry::m_boundsChangeCount{0};
+
 Geometry::Geometry() : Geometry("", PRIMITIVE_TYPE_UNKNOWN) {}
 
 Geometry::~Geometry() {

@@ -2,6 +2,7 @@
 // built into the back end's buffers on the render thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,9 @@ class Geometry : public ComponentElement {
   void print() override;
 
   static const char* getPrimitiveTypeName(PrimitiveType type);
+  /// How many times any geometry's bounds became dirty; the frame's walk compares it with the
+  /// count it saw last. Any thread.
+  static unsigned getBoundsChangeCount() { return m_boundsChangeCount.load(); }
 
  protected:
   friend class GeometrySet;
@@ -109,7 +113,10 @@ class Geometry : public ComponentElement {
   /// Widens box to every position of every position array; unchanged without a vertex buffer.
   virtual void combineBounds(common::BoundingBox& box) const;
   bool isBoundsDirty() const { return m_boundsDirty; }
-  void setBoundsDirty(bool dirty) { m_boundsDirty = dirty; }
+  void setBoundsDirty(bool dirty) {
+    m_boundsDirty = dirty;
+    if (dirty) m_boundsChangeCount.fetch_add(1);
+  }
 
  private:
   PrimitiveType m_primitiveType;
@@ -120,6 +127,8 @@ class Geometry : public ComponentElement {
   VertexBuffer* m_vertexBuffer = nullptr;
   std::unique_ptr<unsigned int[]> m_indices;
   unsigned int m_numIndices = 0;
+
+  static std::atomic<unsigned> m_boundsChangeCount;
 };
 
 }  // namespace engine

@@ -204,7 +204,11 @@ bool RenderComponent::calculateBounds(bool force, common::BoundingBox& bounds) {
   return true;
 }
 
-void RenderComponent::setBoundsDirty(bool dirty) { m_boundsDirty = true; }
+void RenderComponent::setBoundsDirty(bool dirty) {
+  m_boundsDirty = true;
+  // The frame's walk leaves unflagged objects alone: it must come by to refresh these bounds.
+  flagWorldObjectChanged();
+}
 
 }  // namespace engine
 }  // namespace orvane

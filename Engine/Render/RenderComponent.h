@@ -107,7 +107,8 @@ class RenderComponent : public Component {
 
  protected:
   /// The current set's bounds when dirty or forced; true when they were recomputed. Without a
-  /// current set: false, bounds untouched.
+  /// current set: false, bounds untouched. Whatever can make it return true must mark the bounds
+  /// dirty (setBoundsDirty) or the geometry's: the frame's walk calls it only on flagged objects.
   virtual bool calculateBounds(bool force, common::BoundingBox& bounds);
   /// Marks the bounds dirty, whatever the argument.
   void setBoundsDirty(bool dirty);
@@ -129,21 +130,22 @@ class RenderComponent : public Component {
   template <class Change>
   void change(unsigned bit, Change change);
 
-  bool m_useSceneGraph;
-  std::map<std::string, bool> m_highlights;
-  common::Mutex m_highlightLock;
-  common::AtomicBool m_visible{true};
+  // What refreshing the bounds reads comes first, together; the rest follows.
+  /// Written under the update lock, read under the set list's lock or none (render thread): atomic.
+  std::atomic<unsigned int> m_currentGeometrySetIndex{0};
+  common::AtomicBool m_boundsDirty;
   common::List<GeometrySet*> m_geometrySets;
   common::BoundingBox m_cachedLocalBounds;
-  common::AtomicBool m_boundsDirty;
+  bool m_useSceneGraph;
+  common::AtomicBool m_visible{true};
+  std::map<std::string, bool> m_highlights;
+  common::Mutex m_highlightLock;
   common::Vector4 m_highlightColor = common::Vector4::BLUE;
   common::Vector4 m_highlightDiffuse = common::Vector4::ZERO;
   float m_highlightWidth = 0.00015f;
   RenderTechnique::Type m_renderTechniqueType;
   RenderTechnique* m_renderTechnique = nullptr;
   common::AtomicBool m_collidable;
-  /// Written under the update lock, read under the set list's lock or none (render thread): atomic.
-  std::atomic<unsigned int> m_currentGeometrySetIndex{0};
   common::AtomicBool m_renderedInHud;
 };
 

@@ -82,17 +82,6 @@ class Renderer::RemoveComponentOp : public UpdateOp {
   Component* m_component;
 };
 
-class Renderer::ComponentElementUpdateOp : public UpdateOp {
- public:
-  explicit ComponentElementUpdateOp(ComponentElement& element) : m_element(element) { m_element.addReference(); }
-  ~ComponentElementUpdateOp() override { m_element.removeReference(); }
-  // UpdateOp
-  void execute() override { m_element.update(); }
-
- private:
-  ComponentElement& m_element;
-};
-
 class Renderer::AddRenderCallbacksOp : public UpdateOp {
  public:
   AddRenderCallbacksOp(Renderer* renderer, RenderCallbacks* callbacks) : m_renderer(renderer), m_callbacks(callbacks) {
@@ -583,7 +572,7 @@ void Renderer::updateComponentElement(ComponentElement& element) {
   if (isCurrentThreadRenderer())
     element.updateImmediately();
   else
-    UpdateOp::push(m_updateQueue, new ComponentElementUpdateOp(element));
+    UpdateOp::push(m_updateQueue, &element.getUpdateOp(), true);
 }
 
 void Renderer::addRenderCallbacks(RenderCallbacks* callbacks) {

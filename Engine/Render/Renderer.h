@@ -123,7 +123,6 @@ class Renderer {
 
   class AddComponentOp;
   class RemoveComponentOp;
-  class ComponentElementUpdateOp;
   class AddRenderCallbacksOp;
   class RemoveRenderCallbacksOp;
 

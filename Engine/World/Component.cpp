@@ -90,8 +90,11 @@ void Component::updateImmediately() {
 void Component::updateImpl(const UpdateFlags& flags) {}
 
 void Component::notifyListeners(NotificationType type) {
-  // A snapshot, with a reference on each listener: the listeners run after the list's lock is
-  // released, so that they may take any lock, and may add or remove listeners.
+  // Without listeners no lock is taken: one added meanwhile hears from the next notification on,
+  // as it would after a snapshot. The snapshot holds a reference on each listener: the listeners
+  // run after the list's lock is released, so that they may take any lock, and may add or remove
+  // listeners.
+  if (!m_hasListeners.load(std::memory_order_acquire)) return;
   List<ComponentListener*> listeners;
   {
     // Lock: listener list.
@@ -119,30 +122,35 @@ void Component::addListener(ComponentListener* listener, unsigned index) {
   // Lock: listener list.
   auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
   m_listeners.insert(listener, index);
+  m_hasListeners.store(true, std::memory_order_release);
 }
 
 void Component::removeListener(ComponentListener* listener) {
   // Lock: listener list.
   auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
   m_listeners.remove(listener);
+  m_hasListeners.store(m_listeners.getSize() > 0, std::memory_order_release);
 }
 
 void Component::removeListenerAtIndex(unsigned index) {
   // Lock: listener list.
   auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
   m_listeners.removeAt(index);
+  m_hasListeners.store(m_listeners.getSize() > 0, std::memory_order_release);
 }
 
 void Component::removeAllListeners() {
   // Lock: listener list.
   auto locked = List<ComponentListener*>::getLockedPtr(&m_listeners);
   m_listeners.clear();
+  m_hasListeners.store(false, std::memory_order_release);
 }
 
 void Component::addSubComponent(Component* component, unsigned index) {
   // Lock: sub-component list.
   auto locked = List<Component*>::getLockedPtr(&m_subComponents);
   m_subComponents.insert(component, index);
+  m_hasSubComponents.store(true, std::memory_order_release);
   component->setWorldObject(getWorldObject());
   ComponentManager* manager = component->getManager();
   if (m_live && manager && manager->getWorldManager()) manager->getWorldManager()->addComponent(component);
@@ -161,6 +169,7 @@ void Component::removeSubComponent(Component* component) {
   if (!m_subComponents.contains(component)) return;
   detachSubComponent(component);
   m_subComponents.remove(component);
+  m_hasSubComponents.store(m_subComponents.getSize() > 0, std::memory_order_release);
 }
 
 void Component::removeSubComponentAtIndex(unsigned index) {
@@ -168,6 +177,7 @@ void Component::removeSubComponentAtIndex(unsigned index) {
   auto locked = List<Component*>::getLockedPtr(&m_subComponents);
   detachSubComponent(m_subComponents.get(index));
   m_subComponents.removeAt(index);
+  m_hasSubComponents.store(m_subComponents.getSize() > 0, std::memory_order_release);
 }
 
 void Component::removeAllSubComponents() {
@@ -177,18 +187,13 @@ void Component::removeAllSubComponents() {
   const List<Component*> subComponents(m_subComponents);
   for (Component* component : subComponents) detachSubComponent(component);
   m_subComponents.clear();
+  m_hasSubComponents.store(false, std::memory_order_release);
 }
 
 List<Component*> Component::computeDepthFirstTraversal() {
   List<Component*> traversal;
   appendDepthFirst(traversal);
   return traversal;
-}
-
-bool Component::hasSubComponents() const {
-  // Lock: sub-component list.
-  std::lock_guard<const common::Mutex> locked(m_subComponents);
-  return m_subComponents.getSize() > 0;
 }
 
 void Component::appendDepthFirst(List<Component*>& traversal) {
@@ -222,10 +227,23 @@ Transform Component::getCachedWorldTransform() const {
   return worldObject ? worldObject->getCachedWorldTransform() : Transform::IDENTITY;
 }
 
-void Component::setWorldObject(WorldObject* worldObject) {
-  // Lock: the world-object lock.
+void Component::flagWorldObjectChanged() const {
+  // Lock: the world-object lock, so that a destroying thread's detach waits for the flagging.
   std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
-  m_worldObject.store(worldObject, std::memory_order_release);
+  if (WorldObject* worldObject = getWorldObject()) worldObject->markSubtreeChanged();
+}
+
+void Component::setWorldObject(WorldObject* worldObject) {
+  {
+    // Lock: the world-object lock.
+    std::lock_guard<std::mutex> worldObjectLock(m_worldObjectLock);
+    m_worldObject.store(worldObject, std::memory_order_release);
+  }
+  if (!hasSubComponents()) return;
+  // Lock: sub-component list (each sub-component's own inside it). No sub-component keeps an
+  // object that may be destroyed once this component has left it.
+  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+  for (Component* component : m_subComponents) component->setWorldObject(worldObject);
 }
 
 Component::Type Component::registerType() { return m_typeRegistrar.registerType(); }

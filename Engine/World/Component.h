@@ -108,8 +108,8 @@ class Component : public common::ReferenceObject {
 
   /// This component, then each sub-component's traversal in list order.
   common::List<Component*> computeDepthFirstTraversal();
-  /// Whether the sub-component list is not empty, read under its lock.
-  bool hasSubComponents() const;
+  /// Whether the sub-component list is not empty; no lock.
+  bool hasSubComponents() const { return m_hasSubComponents.load(std::memory_order_acquire); }
 
   /// The world object's world transform (brought up to date), or the identity when detached.
   common::Transform getWorldTransform() const;
@@ -138,6 +138,9 @@ class Component : public common::ReferenceObject {
 
   std::mutex& getUpdateLock() { return m_updateLock; }
   const UpdateFlags& getUpdateFlags() const { return m_updateFlags; }
+  /// Flags the world object for the next frame's walk: something the walk reads of this component
+  /// (its bounds) changed. Nothing when detached.
+  void flagWorldObjectChanged() const;
 
  private:
   friend class WorldManager;
@@ -160,7 +163,7 @@ class Component : public common::ReferenceObject {
   };
 
   /// Waits for a reader of the cached world transform, so that an object being destroyed is read
-  /// whole or not at all.
+  /// whole or not at all. The sub-components, recursively, take the same world object.
   void setWorldObject(WorldObject* worldObject);
   /// Places the component's locks in the lock order.
   void rankLocks();
@@ -175,20 +178,25 @@ class Component : public common::ReferenceObject {
   void detachSubComponent(Component* component);
   void appendDepthFirst(common::List<Component*>& traversal);
 
+  // What flagging a moved component reads comes first, together; the rest follows.
   ComponentManager* m_manager = nullptr;
+  /// The thread inside handToManager, which holds the update lock meanwhile; none otherwise.
+  std::atomic<std::thread::id> m_handingOverThread{};
+  UpdateFlags m_updateFlags;
+  common::AtomicBool m_live;
+  /// Whether each list is non-empty, written under its lock, so that the world-data update flags a
+  /// component without taking either.
+  std::atomic<bool> m_hasListeners{false};
+  std::atomic<bool> m_hasSubComponents{false};
+  Type m_type;
   std::mutex m_updateLock;
-  DeferredUpdateOp m_updateOp{*this};
   std::atomic<WorldObject*> m_worldObject{nullptr};
   /// Innermost: held only while the pointer changes or the cached world transform is copied.
   mutable std::mutex m_worldObjectLock;
+  std::string m_name;
   common::List<ComponentListener*> m_listeners;
   common::List<Component*> m_subComponents;
-  common::AtomicBool m_live;
-  Type m_type;
-  std::string m_name;
-  UpdateFlags m_updateFlags;
-  /// The thread inside handToManager, which holds the update lock meanwhile; none otherwise.
-  std::atomic<std::thread::id> m_handingOverThread{};
+  DeferredUpdateOp m_updateOp{*this};
 
   static RegisterTypeUtil<Type> m_typeRegistrar;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/Memory/List.h"
+#include "Engine/World/UpdateOp.h"
 #include "OVCommon/Mutex.h"
 #include "OVCommon/ReferenceObject.h"
 
@@ -51,6 +52,10 @@ class ComponentElement : public common::ReferenceObject {
   void update();
   /// The same without the lock, for a manager handed the element on its own thread.
   void updateImmediately();
+  /// The operation that runs update(), for a manager that defers it to its own thread's queue.
+  /// It lives inside the element, so a change costs no allocation; its references are the
+  /// element's own. The queued flag keeps it in at most one queue at a time.
+  UpdateOp& getUpdateOp() { return m_updateOp; }
 
   /// For owners (components, other elements): the element is live while its count is above 0.
   void incrementLiveCount();
@@ -71,6 +76,22 @@ class ComponentElement : public common::ReferenceObject {
   const UpdateFlags& getUpdateFlags() const { return m_updateFlags; }
 
  private:
+  class DeferredUpdateOp : public UpdateOp {
+   public:
+    explicit DeferredUpdateOp(ComponentElement& element) : m_element(element) {}
+
+    // ReferenceObject
+    void addReference() const override { m_element.addReference(); }
+    void removeReference() const override { m_element.removeReference(); }
+    int getReferenceCount() const override { return m_element.getReferenceCount(); }
+
+    // UpdateOp
+    void execute() override { m_element.update(); }
+
+   private:
+    ComponentElement& m_element;
+  };
+
   /// Increments (live) or decrements each child's live count. Caller holds the child list lock.
   void changeChildLiveCounts(bool live);
 
@@ -83,6 +104,7 @@ class ComponentElement : public common::ReferenceObject {
   std::atomic<bool> m_live{false};
   ComponentManager& m_manager;
   common::List<ComponentElement*> m_childElements;
+  DeferredUpdateOp m_updateOp{*this};
 };
 
 }  // namespace engine

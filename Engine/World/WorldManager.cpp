@@ -11,6 +11,7 @@
 #include "Engine/Input/InputManager.h"
 #include "Engine/Physics/PhysicsManager.h"
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/Render/Geometry.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Resource/ContentManager.h"
@@ -200,6 +201,7 @@ void WorldManager::addWorldObject(WorldObject* object) {
   if (object->isLive()) return;
   if (!object->getParent()) m_rootObjects.insert(object);
   enterWorld(object);
+  flagRootsChanged();
 }
 
 void WorldManager::enterWorld(WorldObject* object) {
@@ -248,7 +250,14 @@ WorldObject* WorldManager::getWorldObject(int index) const {
 void WorldManager::updateWorldObjects() {
   // Lock: root-list lock; adding and removing objects waits for this frame's update.
   auto roots = List<WorldObject*>::getLockedPtr(&m_rootObjects);
-  for (WorldObject* root : m_rootObjects) root->updateWorldData();
+  // Geometries do not know the objects that show them: a bounds change anywhere makes this frame
+  // look at every render component, as an unflagged walk would.
+  const unsigned geometryBoundsChanges = Geometry::getBoundsChangeCount();
+  const bool visitAll = geometryBoundsChanges != m_geometryBoundsChanges;
+  m_geometryBoundsChanges = geometryBoundsChanges;
+  // Cleared before the roots are read: a change from now on flags the next frame.
+  if (!m_rootsChanged.exchange(false) && !visitAll) return;
+  for (WorldObject* root : m_rootObjects) root->updateFrameWorldData(visitAll);
 }
 
 void WorldManager::addComponent(Component* component) {

@@ -122,9 +122,12 @@ class WorldManager {
   void deleteRenderAndAudioManagers();
   void deleteRemainingManagers();
 
-  /// Brings every root's world data up to date; once per frame from the renderer. Takes the
-  /// root-list lock.
+  /// Brings the world data of every flagged root's subtree up to date; once per frame from the
+  /// renderer. Every root is visited when a geometry's bounds changed since the last frame. Takes
+  /// the root-list lock.
   void updateWorldObjects();
+  /// A root's subtree changed: the next frame's walk looks at the roots. Any thread; no lock.
+  void flagRootsChanged() { m_rootsChanged.store(true); }
 
   /// Makes a managed component and its sub-components live and hands them to their managers.
   void addComponent(Component* component);
@@ -160,6 +163,10 @@ class WorldManager {
   std::atomic<std::thread::id> m_frameThread{};
   /// A shutdown from inside a frame left managers for the frame's end or the destructor.
   bool m_managersLeftBehind = false;
+  /// Some root is flagged for the next frame's walk.
+  std::atomic<bool> m_rootsChanged{true};
+  /// The geometry bounds-change count that the last frame's walk saw (render thread).
+  unsigned m_geometryBoundsChanges = 0;
 
   /// Guards the registry and the default pointer.
   static std::mutex m_registryLock;

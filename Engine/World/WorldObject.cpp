@@ -87,9 +87,10 @@ void WorldObject::addComponent(Component* component) {
   }
   component->setWorldObject(this);
   m_components.insert(type, component);
-  if (m_worldManager) {
+  m_hasComponents.store(true, std::memory_order_release);
+  if (WorldManager* worldManager = getWorldManager()) {
     component->flagWorldTransformChanged();
-    m_worldManager->addComponent(component);
+    worldManager->addComponent(component);
   }
   component->notifyListeners(Component::NOTIFICATION_TYPE_ADDED);
   notifyListeners(NOTIFICATION_TYPE_UPDATED);
@@ -97,7 +98,7 @@ void WorldObject::addComponent(Component* component) {
 
 void WorldObject::detachComponent(Component* component, bool listenersFirst) {
   if (listenersFirst) component->notifyListeners(Component::NOTIFICATION_TYPE_REMOVED);
-  if (m_worldManager) m_worldManager->removeComponent(component);
+  if (WorldManager* worldManager = getWorldManager()) worldManager->removeComponent(component);
   if (!listenersFirst) component->notifyListeners(Component::NOTIFICATION_TYPE_REMOVED);
   component->setWorldObject(nullptr);
 }
@@ -108,6 +109,7 @@ void WorldObject::removeComponent(Component* component) {
   if (!component || m_components.get(component->getType()) != component) return;
   detachComponent(component, true);
   m_components.remove(component->getType());
+  m_hasComponents.store(!m_components.isEmpty(), std::memory_order_release);
   notifyListeners(NOTIFICATION_TYPE_UPDATED);
 }
 
@@ -123,6 +125,7 @@ void WorldObject::removeAllComponents() {
   if (m_components.isEmpty()) return;
   for (const auto& entry : m_components) detachComponent(entry.second, false);
   m_components.clear();
+  m_hasComponents.store(false, std::memory_order_release);
   notifyListeners(NOTIFICATION_TYPE_UPDATED);
 }
 
@@ -159,30 +162,32 @@ void WorldObject::updateComponentTransform(Component* component) {
 // Children.
 
 List<WorldObject*>::LockedPtr WorldObject::lockWorldRoots() const {
-  return List<WorldObject*>::LockedPtr(m_worldManager ? &m_worldManager->m_rootObjects : nullptr);
+  WorldManager* worldManager = getWorldManager();
+  return List<WorldObject*>::LockedPtr(worldManager ? &worldManager->m_rootObjects : nullptr);
 }
 
 void WorldObject::logRefusedChild(const WorldObject* child, const WorldObject* parent) {
   Log::write(Log::ENTRY_TYPE_ERROR,
              "Cannot make object \"%s\" a child of parent \"%s\"!  Previous parent (if applicable): \"%s\".",
-             nameOrNull(child), nameOrNull(parent), nameOrNull(child ? child->m_parent : nullptr));
+             nameOrNull(child), nameOrNull(parent), nameOrNull(child ? child->getParent() : nullptr));
 }
 
 bool WorldObject::addChild(WorldObject* child, unsigned index) {
   // A root of a world must leave its root list first, or it would be listed, and updated, twice.
-  if (child && !child->m_parent && child->m_live) return child->reparentTo(this, index);
+  if (child && !child->getParent() && child->m_live) return child->reparentTo(this, index);
   // Lock: root-list lock, then children lock.
   auto roots = lockWorldRoots();
   Guard children(m_children);
-  if (!child || child->m_parent || m_children.contains(child) || child->isSelfOrAncestorOf(this)) {
+  if (!child || child->getParent() || m_children.contains(child) || child->isSelfOrAncestorOf(this)) {
     logRefusedChild(child, this);
     return false;
   }
   child->setParent(this);
   m_children.insert(child, index);
-  if (m_worldManager) m_worldManager->addWorldObject(child);
-  child->m_transformChanged = true;
-  m_transformChanged = true;
+  m_hasChildren.store(true, std::memory_order_release);
+  if (WorldManager* worldManager = getWorldManager()) worldManager->addWorldObject(child);
+  child->markTransformChanged();
+  markTransformChanged();
   return true;
 }
 
@@ -200,16 +205,17 @@ bool WorldObject::removeChild(WorldObject* child) {
                getName());
     return false;
   }
-  if (child->m_parent != this) {
+  if (child->getParent() != this) {
     Log::write(Log::ENTRY_TYPE_WARNING,
                "Cannot remove child \"%s\" from parent \"%s\" because child has a different parent: \"%s\"",
-               child->getName(), getName(), nameOrNull(child->m_parent));
+               child->getName(), getName(), nameOrNull(child->getParent()));
     return false;
   }
   detachChild(child);
   m_children.remove(child);
-  if (m_worldManager) m_worldManager->removeWorldObject(child);
-  m_transformChanged = true;
+  m_hasChildren.store(m_children.getSize() > 0, std::memory_order_release);
+  if (WorldManager* worldManager = getWorldManager()) worldManager->removeWorldObject(child);
+  markTransformChanged();
   return true;
 }
 
@@ -221,32 +227,35 @@ void WorldObject::removeChildAtIndex(unsigned index) {
            "WorldObject::removeChildAtIndex: index out of range.");
   WorldObject* child = m_children.get(index);
   detachChild(child);
-  if (m_worldManager) m_worldManager->removeWorldObject(child);
+  if (WorldManager* worldManager = getWorldManager()) worldManager->removeWorldObject(child);
   m_children.removeAt(index);
-  m_transformChanged = true;
+  m_hasChildren.store(m_children.getSize() > 0, std::memory_order_release);
+  markTransformChanged();
 }
 
 void WorldObject::removeAllChildren() {
   // Lock: root-list lock, then children lock.
   auto roots = lockWorldRoots();
   Guard children(m_children);
+  WorldManager* worldManager = getWorldManager();
   for (WorldObject* child : m_children) {
-    if (m_worldManager) m_worldManager->removeWorldObject(child);
+    if (worldManager) worldManager->removeWorldObject(child);
     detachChild(child);
   }
   m_children.clear();
-  m_transformChanged = true;
+  m_hasChildren.store(false, std::memory_order_release);
+  markTransformChanged();
 }
 
 void WorldObject::detachChild(WorldObject* child) {
   child->setParent(nullptr);
   // Its cached world transform still holds this object's part: the next update recomputes it.
-  child->m_transformChanged = true;
+  child->markTransformChanged();
 }
 
 bool WorldObject::isAncestorOf(const WorldObject* other) const {
   if (!other) return false;
-  for (const WorldObject* ancestor = other->m_parent; ancestor; ancestor = ancestor->m_parent)
+  for (const WorldObject* ancestor = other->getParent(); ancestor; ancestor = ancestor->getParent())
     if (ancestor == this) return true;
   return false;
 }
@@ -260,9 +269,9 @@ bool WorldObject::reparentTo(WorldObject* newParent, unsigned index) {
     return false;
   }
   ReferenceHold hold(this);
-  WorldManager* worldManager = m_worldManager;
-  if (m_parent)
-    m_parent->removeChild(this);
+  WorldManager* worldManager = getWorldManager();
+  if (WorldObject* parent = getParent())
+    parent->removeChild(this);
   else if (worldManager)
     worldManager->removeWorldObject(this);
   if (newParent) return newParent->addChild(this, index);
@@ -403,7 +412,30 @@ void WorldObject::print() const {
 
 void WorldObject::setTransform(const Transform& transform) {
   m_transform = transform;
+  markTransformChanged();
+}
+
+void WorldObject::setBillboardMode(BillboardMode mode) {
+  m_billboardMode = mode;
+  // From its next visit on, the walk keeps a billboard flagged.
+  markSubtreeChanged();
+}
+
+void WorldObject::markTransformChanged() {
   m_transformChanged = true;
+  markSubtreeChanged();
+}
+
+void WorldObject::markSubtreeChanged() {
+  // Bottom-up: a walk that finds an ancestor's flag set then finds the flags and changes below it.
+  WorldObject* object = this;
+  for (;;) {
+    if (object->m_subtreeChanged.load() || object->m_subtreeChanged.exchange(true)) return;
+    WorldObject* parent = object->getParent();
+    if (!parent) break;
+    object = parent;
+  }
+  if (WorldManager* worldManager = object->getWorldManager()) worldManager->flagRootsChanged();
 }
 
 const Transform& WorldObject::getWorldTransform() {
@@ -426,11 +458,15 @@ BoundingBox WorldObject::getCachedWorldBoundsLocked() const {
 
 void WorldObject::updateWorldData() {
   WorldObject* start = this;
-  for (WorldObject* object = this; object; object = object->m_parent)
+  for (WorldObject* object = this; object; object = object->getParent())
     if (object->m_transformChanged) start = object;
-  const Transform parentWorldTransform =
-      start->m_parent ? start->m_parent->getCachedWorldTransformLocked() : Transform::IDENTITY;
-  start->calculateWorldData(false, parentWorldTransform);
+  WorldObject* parent = start->getParent();
+  const Transform parentWorldTransform = parent ? parent->getCachedWorldTransformLocked() : Transform::IDENTITY;
+  start->calculateWorldData(false, parentWorldTransform, true);
+}
+
+void WorldObject::updateFrameWorldData(bool visitAll) {
+  if (visitAll || m_subtreeChanged.load()) calculateWorldData(false, Transform::IDENTITY, visitAll);
 }
 
 const CameraComponent* WorldObject::findOnscreenCamera() const {
@@ -443,7 +479,7 @@ const CameraComponent* WorldObject::findOnscreenCamera() const {
 Transform WorldObject::composeWorldTransform(const Transform& parentWorldTransform,
                                              const Transform* cameraTransform) const {
   Transform worldTransform = parentWorldTransform * m_transform;
-  if (cameraTransform && m_billboardMode != BILLBOARD_MODE_NONE && m_worldManager)
+  if (cameraTransform && m_billboardMode != BILLBOARD_MODE_NONE && getWorldManager())
     applyBillboardTurn(cameraTransform->getPosition(), worldTransform);
   return worldTransform;
 }
@@ -480,9 +516,11 @@ bool WorldObject::storeCameraTransform(const Transform& cameraTransform) {
   return moved;
 }
 
-void WorldObject::calculateWorldData(bool force, const Transform& parentWorldTransform) {
-  const CameraComponent* camera =
-      m_billboardMode != BILLBOARD_MODE_NONE && m_worldManager ? findOnscreenCamera() : nullptr;
+BoundingBox WorldObject::calculateWorldData(bool force, const Transform& parentWorldTransform, bool visitAll) {
+  // Cleared before anything below is read: a change from now on flags this object again.
+  m_subtreeChanged.store(false);
+  const bool billboard = m_billboardMode != BILLBOARD_MODE_NONE && getWorldManager();
+  const CameraComponent* camera = billboard ? findOnscreenCamera() : nullptr;
   const Transform cameraTransform = camera ? camera->getCachedWorldTransform() : Transform::IDENTITY;
   bool changed = force;
   // A copy for the children: another thread bringing this object up to date may rewrite the cache.
@@ -496,36 +534,44 @@ void WorldObject::calculateWorldData(bool force, const Transform& parentWorldTra
     if (changed) {
       m_cachedWorldTransform = composeWorldTransform(parentWorldTransform, camera ? &cameraTransform : nullptr);
       m_transformChanged = false;
-      // Lock: component table.
-      Guard table(m_components);
-      for (const auto& entry : m_components) updateComponentTransform(entry.second);
+      if (m_hasComponents.load(std::memory_order_acquire)) {
+        // Lock: component table.
+        Guard table(m_components);
+        for (const auto& entry : m_components) updateComponentTransform(entry.second);
+      }
     }
     worldTransform = m_cachedWorldTransform;
   }
-  {
+  // A changed object's children are all recomputed: their bounds are gathered on the way.
+  BoundingBox childBounds;
+  if (m_hasChildren.load(std::memory_order_acquire)) {
     // Lock: children lock.
     Guard children(m_children);
-    for (WorldObject* child : m_children) child->calculateWorldData(changed, worldTransform);
+    for (WorldObject* child : m_children) {
+      // An unflagged child's subtree has nothing to recompute unless this object changed.
+      if (!changed && !visitAll && !child->m_subtreeChanged.load()) continue;
+      const BoundingBox bounds = child->calculateWorldData(changed, worldTransform, visitAll);
+      if (changed) childBounds.merge(bounds);
+    }
   }
-  calculateBounds(changed);
+  const BoundingBox worldBounds = calculateBounds(changed, changed ? &childBounds : nullptr);
+  // The camera may move before the next frame.
+  if (billboard) markSubtreeChanged();
+  return worldBounds;
 }
 
 // Bounds.
 
-bool WorldObject::updateRenderComponentBounds() {
+bool WorldObject::updateRenderComponentBounds(BoundingBox& localBounds) {
+  if (!m_hasRenderComponents.load(std::memory_order_acquire)) return false;
   // Lock: render-component list.
   Guard list(m_renderComponents);
   bool changed = false;
-  for (RenderComponent* component : m_renderComponents) changed = component->updateBounds(false) || changed;
+  for (RenderComponent* component : m_renderComponents) {
+    changed = component->updateBounds(false) || changed;
+    localBounds.merge(component->getCachedLocalBounds());
+  }
   return changed;
-}
-
-BoundingBox WorldObject::mergeRenderComponentBounds() {
-  // Lock: render-component list.
-  Guard list(m_renderComponents);
-  BoundingBox localBounds;
-  for (RenderComponent* component : m_renderComponents) localBounds.merge(component->getCachedLocalBounds());
-  return localBounds;
 }
 
 BoundingBox WorldObject::combineBounds(const BoundingBox& localBounds, const Transform& worldTransform,
@@ -536,20 +582,24 @@ BoundingBox WorldObject::combineBounds(const BoundingBox& localBounds, const Tra
   return worldBounds;
 }
 
-void WorldObject::calculateBounds(bool force) {
-  const bool renderComponentChanged = updateRenderComponentBounds();
-  if (!renderComponentChanged && !force) return;
+BoundingBox WorldObject::mergeChildBounds() const {
+  // Lock: children lock (each child's transform lock inside it).
+  Guard children(m_children);
   BoundingBox childBounds;
-  {
-    // Lock: children lock (each child's transform lock inside it).
-    Guard children(m_children);
-    for (WorldObject* child : m_children) childBounds.merge(child->getCachedWorldBoundsLocked());
-  }
-  const BoundingBox localBounds = mergeRenderComponentBounds();
+  for (WorldObject* child : m_children) childBounds.merge(child->getCachedWorldBoundsLocked());
+  return childBounds;
+}
+
+BoundingBox WorldObject::calculateBounds(bool force, const BoundingBox* childWorldBounds) {
+  BoundingBox localBounds;
+  const bool renderComponentChanged = updateRenderComponentBounds(localBounds);
+  if (!renderComponentChanged && !force) return BoundingBox();
+  const BoundingBox childBounds = childWorldBounds ? *childWorldBounds : mergeChildBounds();
   // Lock: transform lock.
   Guard transform(m_transformLock);
   m_cachedLocalBounds = localBounds;
   m_cachedWorldBounds = combineBounds(localBounds, m_cachedWorldTransform, childBounds);
+  return m_cachedWorldBounds;
 }
 
 void WorldObject::computeBounds(const Transform& parentWorldTransform, const Transform* cameraTransform,
@@ -560,7 +610,8 @@ void WorldObject::computeBounds(const Transform& parentWorldTransform, const Tra
     Guard transform(m_transformLock);
     worldTransform = composeWorldTransform(parentWorldTransform, cameraTransform);
   }
-  updateRenderComponentBounds();
+  BoundingBox ownBounds;
+  updateRenderComponentBounds(ownBounds);
   BoundingBox childBounds;
   {
     // Lock: children lock.
@@ -572,7 +623,7 @@ void WorldObject::computeBounds(const Transform& parentWorldTransform, const Tra
       childBounds.merge(childWorldBounds);
     }
   }
-  localBounds = mergeRenderComponentBounds();
+  localBounds = ownBounds;
   worldBounds = combineBounds(localBounds, worldTransform, childBounds);
 }
 
@@ -582,7 +633,7 @@ void WorldObject::computeSubtreeBounds(BoundingBox& localBounds, BoundingBox& wo
   computeBounds(Transform::IDENTITY, camera ? &cameraTransform : nullptr, localBounds, worldBounds);
   // The computation refreshed the render components' bounds, so the cached boxes may lag behind
   // them: the next world-data update recomputes this subtree.
-  m_transformChanged = true;
+  markTransformChanged();
 }
 
 void WorldObject::getLocalBounds(BoundingBox& bounds) {
@@ -601,7 +652,7 @@ void WorldObject::moveLocalPosition(const Vector3& offset) {
   // Lock: transform lock.
   Guard transform(m_transformLock);
   m_transform.translate(offset);
-  m_transformChanged = true;
+  markTransformChanged();
 }
 
 void WorldObject::setRenderedInHudEnabled(bool enabled) {
@@ -628,12 +679,16 @@ void WorldObject::addRenderComponent(RenderComponent* component) {
   // Lock: render-component list.
   Guard list(m_renderComponents);
   m_renderComponents.insert(component);
+  m_hasRenderComponents.store(true, std::memory_order_release);
+  markSubtreeChanged();
 }
 
 void WorldObject::removeRenderComponent(RenderComponent* component) {
   // Lock: render-component list.
   Guard list(m_renderComponents);
   m_renderComponents.remove(component);
+  m_hasRenderComponents.store(m_renderComponents.getSize() > 0, std::memory_order_release);
+  markSubtreeChanged();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // its world data brought up to date on the render thread.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "Common/Memory/List.h"
@@ -51,7 +52,7 @@ class WorldObject : public common::ReferenceObject {
   ~WorldObject() override;
 
   const char* getName() const { return m_name.c_str(); }
-  WorldManager* getWorldManager() const { return m_worldManager; }
+  WorldManager* getWorldManager() const { return m_worldManager.load(std::memory_order_acquire); }
   bool isLive() const { return m_live; }
 
   // Components: at most one per Component::Type; each stored component holds one reference.
@@ -83,7 +84,7 @@ class WorldObject : public common::ReferenceObject {
   /// These three read without locking.
   WorldObject* getChild(unsigned index) const { return m_children.get(index); }
   unsigned getNumChildren() const { return m_children.getSize(); }
-  WorldObject* getParent() const { return m_parent; }
+  WorldObject* getParent() const { return m_parent.load(std::memory_order_acquire); }
   /// True when this object is found walking up from other's parent; false for null.
   bool isAncestorOf(const WorldObject* other) const;
   bool isSelfOrAncestorOf(const WorldObject* other) const;
@@ -132,8 +133,8 @@ class WorldObject : public common::ReferenceObject {
   void unlockTransform() { m_transformLock.unlock(); }
   /// Takes the transform lock only when it is free (or already held here); true when taken.
   bool tryLockTransform() { return m_transformLock.tryLock(); }
-  /// Recomputes the cached world data from the topmost changed ancestor down; the world manager
-  /// calls it for every root once per frame on the render thread.
+  /// Recomputes the cached world data from the topmost changed ancestor down, visiting the whole
+  /// subtree below it.
   void updateWorldData();
 
   // Bounds.
@@ -155,15 +156,25 @@ class WorldObject : public common::ReferenceObject {
   /// Stores (x, y, z - 0.5); while HUD rendering is on, the local position follows the change.
   void setHudOffset(const common::Vector3& offset);
   const common::Vector3& getHudOffset() const { return m_hudOffset; }
-  void setBillboardMode(BillboardMode mode) { m_billboardMode = mode; }
+  /// A billboard is recomputed every frame, as the camera may have moved.
+  void setBillboardMode(BillboardMode mode);
   BillboardMode getBillboardMode() const { return m_billboardMode; }
 
  private:
+  friend class Component;
   friend class WorldManager;
 
   void setLive(bool live) { m_live = live; }
-  void setWorldManager(WorldManager* worldManager) { m_worldManager = worldManager; }
-  void setParent(WorldObject* parent) { m_parent = parent; }
+  void setWorldManager(WorldManager* worldManager) { m_worldManager.store(worldManager, std::memory_order_release); }
+  void setParent(WorldObject* parent) { m_parent.store(parent, std::memory_order_release); }
+  /// Sets transform changed and flags the subtrees that hold this object.
+  void markTransformChanged();
+  /// Flags this object and its ancestors, bottom-up, for the next frame's walk, and the world it is
+  /// in. Stops at a flag set already: the walk has yet to clear it, and its ancestors are flagged.
+  /// Any thread; takes no lock.
+  void markSubtreeChanged();
+  /// The frame's walk of a root, run only when the root is flagged or visitAll is set.
+  void updateFrameWorldData(bool visitAll);
   /// The render components (type 11) among this object's components and sub-components, kept by
   /// the world manager while the object is live. Each holds one reference.
   void addRenderComponent(RenderComponent* component);
@@ -192,17 +203,22 @@ class WorldObject : public common::ReferenceObject {
   /// one stored before. The caller holds the transform lock.
   bool storeCameraTransform(const common::Transform& cameraTransform);
   void applyBillboardTurn(const common::Vector3& cameraPosition, common::Transform& worldTransform) const;
-  void calculateWorldData(bool force, const common::Transform& parentWorldTransform);
-  void calculateBounds(bool force);
+  /// Visits the children whose subtrees are flagged, or all of them when changed or visitAll.
+  /// Returns the cached world bounds it stored; they are stored whenever force is set.
+  common::BoundingBox calculateWorldData(bool force, const common::Transform& parentWorldTransform, bool visitAll);
+  /// childWorldBounds: the merge of the children's cached world bounds when the caller has it, or
+  /// null to gather it here. Returns the world bounds stored, or an empty box when none were.
+  common::BoundingBox calculateBounds(bool force, const common::BoundingBox* childWorldBounds);
+  /// The merge of the children's cached world bounds, under the children lock.
+  common::BoundingBox mergeChildBounds() const;
   /// The subtree's bounds with the identity as parent world transform; marks this object changed.
   void computeSubtreeBounds(common::BoundingBox& localBounds, common::BoundingBox& worldBounds);
   /// The subtree's bounds under parentWorldTransform, without touching the cached world data.
   void computeBounds(const common::Transform& parentWorldTransform, const common::Transform* cameraTransform,
                      common::BoundingBox& localBounds, common::BoundingBox& worldBounds);
-  /// updateBounds(false) on every render component; true when any of them changed.
-  bool updateRenderComponentBounds();
-  /// The merge of the render components' cached local bounds (empty without any).
-  common::BoundingBox mergeRenderComponentBounds();
+  /// updateBounds(false) on every render component, their cached local bounds merged into
+  /// localBounds (empty without any); true when any of them changed.
+  bool updateRenderComponentBounds(common::BoundingBox& localBounds);
   /// localBounds carried by worldTransform, merged with childBounds.
   static common::BoundingBox combineBounds(const common::BoundingBox& localBounds,
                                            const common::Transform& worldTransform,
@@ -212,25 +228,33 @@ class WorldObject : public common::ReferenceObject {
   /// Moves the local position by offset and marks the transform changed.
   void moveLocalPosition(const common::Vector3& offset);
 
-  std::string m_name;
-  common::AtomicBool m_live;
-  WorldObject* m_parent = nullptr;
-  common::Map<Component::Type, Component*> m_components;
-  common::List<WorldObject*> m_children;
-  common::List<WorldObjectListener*> m_listeners;
-  WorldManager* m_worldManager = nullptr;
-  common::Transform m_transform;
-  common::Transform m_worldTransform;
-  common::Transform m_cachedWorldTransform;
+  // What a frame's walk reads of an object comes first, in the order it reads it; the rest follows.
+  /// Something in the subtree may have changed since the last walk that visited this object.
+  std::atomic<bool> m_subtreeChanged{true};
   /// Set at construction, so the first world-data update computes the world transform and bounds.
   common::AtomicBool m_transformChanged{true};
-  common::Mutex m_transformLock;
-  common::List<RenderComponent*> m_renderComponents;
+  BillboardMode m_billboardMode = BILLBOARD_MODE_NONE;
+  std::atomic<WorldObject*> m_parent{nullptr};
+  std::atomic<WorldManager*> m_worldManager{nullptr};
+  common::Transform m_cachedWorldTransform;
   common::BoundingBox m_cachedLocalBounds;
   common::BoundingBox m_cachedWorldBounds;
+  common::Mutex m_transformLock;
+  common::Transform m_transform;
+  common::List<WorldObject*> m_children;
+  common::Map<Component::Type, Component*> m_components;
+  common::List<RenderComponent*> m_renderComponents;
+  /// Whether each list is non-empty, written under its lock: the walk passes a leaf's lists by
+  /// without their locks (a change to them flags the object, or the added component, itself).
+  std::atomic<bool> m_hasChildren{false};
+  std::atomic<bool> m_hasComponents{false};
+  std::atomic<bool> m_hasRenderComponents{false};
+  std::string m_name;
+  common::AtomicBool m_live;
+  common::List<WorldObjectListener*> m_listeners;
+  common::Transform m_worldTransform;
   common::AtomicBool m_renderedInHud;
   common::Vector3 m_hudOffset{0.0f, 0.0f, -0.5f};
-  BillboardMode m_billboardMode = BILLBOARD_MODE_NONE;
   common::Transform m_lastCameraTransform;
 };
 

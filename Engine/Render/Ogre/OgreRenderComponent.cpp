@@ -157,6 +157,8 @@ void OgreRenderComponent::setSceneNode(Ogre::SceneNode* node) {
     m_sceneNode = node;
     m_nodeBoundsValid = false;
   }
+  // The next frame's walk must come by to measure the new node.
+  flagWorldObjectChanged();
   updateOgreSceneNode(UpdateFlags().set());
 }
 

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "Engine/World/ComponentElement.h"
+#include "Engine/World/ComponentManager.h"
+#include "Engine/World/UpdateOp.h"
 #include "Engine/World/tests/WorldTestDoubles.h"
 #include "OVCommon/testing/LogCapture.h"
 
@@ -208,4 +210,50 @@ TEST_F(ComponentElementTest, PrintWritesTheExactLines) {
             "            name: 100% %s name\n"
             "            isLive: true\n"
             "            liveCount: 2\n");
+}
+
+namespace {
+
+/// Defers each element it is handed to a queue of its own, drained by its owner, as the renderer
+/// does for changes made off the render thread.
+class OwnOperationManager : public orvane::engine::ComponentManager {
+ public:
+  // ComponentManager
+  void updateComponentElement(ComponentElement& element) override {
+    orvane::engine::UpdateOp::push(m_queue, &element.getUpdateOp(), true);
+  }
+
+  void drain() { orvane::engine::UpdateOp::executeAll(m_queue); }
+  void discard() { orvane::engine::UpdateOp::discardAll(m_queue); }
+
+ private:
+  orvane::engine::UpdateOpQueue m_queue;
+};
+
+}  // namespace
+
+TEST(ComponentElementDeferredUpdate, TheElementsOwnOperationRunsItsUpdateOncePerHandOverAcrossFrames) {
+  OwnOperationManager manager;
+  auto* element = new TestElement("deferred", manager);
+  element->incrementLiveCount();
+  manager.drain();
+  const int references = element->getReferenceCount();
+  for (unsigned frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    element->setName("first");
+    element->setName("second");
+    EXPECT_EQ(element->getReferenceCount(), references + 1) << "the queue's reference is the element's";
+    manager.drain();
+    EXPECT_EQ(element->appliedFlags().back(),
+              bits({ComponentElement::UPDATE_FLAG_NAME_CHANGED, ComponentElement::UPDATE_FLAG_QUEUED}));
+    EXPECT_EQ(element->getReferenceCount(), references);
+  }
+  EXPECT_EQ(element->appliedFlags().size(), 4u) << "going live, then one update a frame";
+  // Queued, then dropped unrun: the queue lets go of the element's reference.
+  element->setName("dropped");
+  manager.discard();
+  EXPECT_EQ(element->getReferenceCount(), references);
+  EXPECT_EQ(element->appliedFlags().size(), 4u);
+  element->decrementLiveCount();
+  element->removeReference();
 }

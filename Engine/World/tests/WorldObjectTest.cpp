@@ -116,6 +116,29 @@ TEST(WorldObjectComponentTest, AddAndRemoveNotifyComponentAndObjectListeners) {
   EXPECT_EQ(object->getNumComponents(), 0u);
 }
 
+TEST(WorldObjectComponentTest, SubComponentsFollowTheirComponentIntoAndOutOfTheObject) {
+  Objects objects;
+  auto* component = objects.own(new TypedComponent("parent", Component::TYPE_INPUT));
+  auto* sub = objects.own(new TypedComponent("sub", Component::TYPE_LIGHT));
+  auto* subSub = objects.own(new TypedComponent("subSub", Component::TYPE_CAMERA));
+  sub->addSubComponent(subSub);
+  component->addSubComponent(sub);
+  {
+    Objects scoped;
+    WorldObject* object = scoped.make("Thing");
+    object->addComponent(component);
+    EXPECT_EQ(sub->getWorldObject(), object);
+    EXPECT_EQ(subSub->getWorldObject(), object);
+    object->setTransform(Transform(Vector3(1, 2, 3)));
+    object->updateWorldData();
+    EXPECT_EQ(subSub->getCachedWorldTransform().getPosition(), Vector3(1, 2, 3));
+  }  // the object goes while the components stay
+  EXPECT_EQ(component->getWorldObject(), nullptr);
+  EXPECT_EQ(sub->getWorldObject(), nullptr);
+  EXPECT_EQ(subSub->getWorldObject(), nullptr);
+  EXPECT_EQ(subSub->getCachedWorldTransform(), Transform::IDENTITY);
+}
+
 TEST(WorldObjectComponentTest, RemovingAComponentThatIsNotStoredChangesNothing) {
   Objects objects;
   auto record = std::make_shared<ListenerRecord>();

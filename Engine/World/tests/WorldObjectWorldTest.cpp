@@ -1,18 +1,25 @@
 // WorldObjectWorldTest - world objects in an explicit-mode world: membership, bounds and billboards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Audio/AudioManager.h"
+#include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/BufferController.h"
 #include "Engine/Render/CameraComponent.h"
+#include "Engine/Render/Geometry.h"
+#include "Engine/Render/GeometrySet.h"
 #include "Engine/Render/RenderBuffer.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/VertexBuffer.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 #include "Engine/World/tests/WorldObjectTestDoubles.h"
@@ -501,12 +508,143 @@ TEST_F(WorldFixture, AChangedRenderComponentAloneRecomputesTheBounds) {
   const int calculations = render->getCalculations();
 
   world->executeFrame();
-  EXPECT_EQ(render->getCalculations(), calculations + 1) << "asked every frame";
+  EXPECT_EQ(render->getCalculations(), calculations) << "an unchanged object is left alone";
   expectBox(root->getCachedWorldBounds(), Vector3(0, 0, 0), Vector3(1, 1, 1));
 
   render->setBox(BoundingBox(Vector3(-2, -2, -2), Vector3(0, 0, 0)));
   world->executeFrame();
+  EXPECT_EQ(render->getCalculations(), calculations + 1) << "asked once it reported the change";
   expectBox(root->getCachedWorldBounds(), Vector3(-2, -2, -2), Vector3(0, 0, 0));
+}
+
+// Unchanged subtrees.
+
+/// Opens the bounds flag that a back end raises when a geometry's vertices change.
+class ReshapedGeometry : public engine::Geometry {
+ public:
+  ReshapedGeometry() : Geometry("Reshaped", PRIMITIVE_TYPE_POINTS) {}
+  /// A new single-point vertex buffer, its bounds marked dirty.
+  void reshape(const Vector3& point) {
+    auto* buffer = new engine::VertexBuffer;
+    auto* array = new engine::AttributeArray(1, 3, engine::AttributeArray::ATTRIBUTE_NAME_POSITION);
+    array->set(0, point);
+    buffer->addAttributeArray(array, 0xFFFFFFFF);
+    array->removeReference();
+    setVertexBuffer(buffer);
+    buffer->removeReference();
+    setBoundsDirty(true);
+  }
+};
+
+/// root (at x 100) > middle (a mesh of one geometry) > deep (a unit box), and an idle root at x -50
+/// holding a box of its own, all brought up to date.
+struct Chain {
+  WorldObject* root;
+  WorldObject* middle;
+  WorldObject* deep;
+  BoxRenderComponent* deepBox;
+  ReshapedGeometry* geometry;
+  WorldObject* idle;
+  BoxRenderComponent* idleBox;
+};
+
+TEST_F(WorldFixture, AChangeDeepInAnUnchangedTreeReachesTheNextFrame) {
+  auto makeChain = [&] {
+    Chain chain{make("Root"),
+                make("Middle"),
+                make("Deep"),
+                box("deepBox", Vector3(0, 0, 0), Vector3(1, 1, 1)),
+                own(new ReshapedGeometry),
+                make("Idle"),
+                box("idleBox", Vector3(0, 0, 0), Vector3(1, 1, 1))};
+    chain.root->setTransform(Transform(Vector3(100, 0, 0)));
+    chain.idle->setTransform(Transform(Vector3(-50, 0, 0)));
+    chain.geometry->reshape(Vector3(0, 2, 0));
+    auto* set = own(new engine::GeometrySet("Set"));
+    set->addGeometry(chain.geometry, 0xFFFFFFFF);
+    auto* mesh = own(new engine::RenderComponent("mesh"));
+    mesh->setManager(&manager);
+    mesh->addGeometrySet(set, engine::RenderComponent::APPEND);
+    chain.middle->addComponent(mesh);
+    chain.deep->addComponent(chain.deepBox);
+    chain.idle->addComponent(chain.idleBox);
+    chain.root->addChild(chain.middle);
+    chain.middle->addChild(chain.deep);
+    world->addWorldObject(chain.root);
+    world->addWorldObject(chain.idle);
+    world->executeFrame();
+    world->executeFrame();
+    return chain;
+  };
+  struct Case {
+    const char* description;
+    std::function<void(Chain&)> change;
+    std::function<void(const Chain&)> check;
+    bool idleLeftAlone;
+  };
+  const Case cases[] = {
+      {"transform",
+       [](Chain& c) {
+         c.deep->lockTransform();
+         c.deep->setTransform(Transform(Vector3(0, 0, 5)));
+         c.deep->unlockTransform();
+       },
+       [](const Chain& c) {
+         expectNear(c.deep->getCachedWorldTransform().getPosition(), Vector3(100, 0, 5));
+         expectBox(c.deep->getCachedWorldBounds(), Vector3(100, 0, 5), Vector3(101, 1, 6));
+       },
+       true},
+      {"bounds", [](Chain& c) { c.deepBox->setBox(BoundingBox(Vector3(-2, -2, -2), Vector3(0, 0, 0))); },
+       [](const Chain& c) {
+         expectBox(c.deep->getCachedLocalBounds(), Vector3(-2, -2, -2), Vector3(0, 0, 0));
+         expectBox(c.deep->getCachedWorldBounds(), Vector3(98, -2, -2), Vector3(100, 0, 0));
+       },
+       true},
+      {"visibility", [](Chain& c) { c.deepBox->setVisible(false); },
+       [](const Chain& c) { EXPECT_FALSE(c.deepBox->isBoundsDirty()) << "the frame asked for the bounds"; }, true},
+      {"geometry", [](Chain& c) { c.geometry->reshape(Vector3(0, 7, 0)); },
+       [](const Chain& c) { expectBox(c.middle->getCachedLocalBounds(), Vector3(0, 7, 0), Vector3(0, 7, 0)); }, false},
+      {"parent", [](Chain& c) { ASSERT_TRUE(c.deep->reparentTo(c.idle)); },
+       [](const Chain& c) {
+         expectNear(c.deep->getCachedWorldTransform().getPosition(), Vector3(-50, 0, 0));
+         expectBox(c.idle->getCachedWorldBounds(), Vector3(-50, 0, 0), Vector3(-49, 1, 1));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Chain chain = makeChain();
+    const int idleCalculations = chain.idleBox->getCalculations();
+    c.change(chain);
+    world->executeFrame();
+    c.check(chain);
+    if (c.idleLeftAlone) EXPECT_EQ(chain.idleBox->getCalculations(), idleCalculations) << "the idle root is skipped";
+    world->removeAllWorldObjects();
+  }
+}
+
+TEST_F(WorldFixture, ATransformChangedWhileFramesRunIsInTheLastFrame) {
+  // Another thread moves the deepest of a chain under its transform lock while frames run; a frame
+  // after the last move shows it, however the moves fell between the walks.
+  std::vector<WorldObject*> chain{make("Root")};
+  for (int i = 0; i < 4; ++i) {
+    chain.push_back(make("Link"));
+    chain[chain.size() - 2]->addChild(chain.back());
+  }
+  world->addWorldObject(chain.front());
+  std::atomic<bool> moving{true};
+  std::thread mover([&] {
+    for (int i = 1; i <= 2000; ++i) {
+      chain.back()->lockTransform();
+      chain.back()->setTransform(Transform(Vector3(static_cast<float>(i), 0, 0)));
+      chain.back()->unlockTransform();
+    }
+    moving = false;
+  });
+  while (moving) world->executeFrame();
+  mover.join();
+  world->executeFrame();
+  expectNear(chain.back()->getCachedWorldTransform().getPosition(), Vector3(2000, 0, 0));
 }
 
 // Billboards.
@@ -579,6 +717,22 @@ TEST_F(BillboardTest, ObjectsTurnToFaceTheCamera) {
     expectNear(forward(object), c.forward);
     expectNear(object->getCachedWorldTransform().getPosition(), c.object);
     world->removeWorldObject(object);
+  }
+}
+
+TEST_F(BillboardTest, ABillboardDeepInAnUnchangedTreeTurnsWhenTheCameraMoves) {
+  WorldObject* root = make("Root");
+  WorldObject* middle = make("Middle");
+  WorldObject* object = make("Billboard");
+  root->addChild(middle);
+  middle->addChild(object);
+  world->addWorldObject(root);
+  object->setBillboardMode(WorldObject::BILLBOARD_MODE_CYLINDRICAL);
+  for (const Vector3& position : {Vector3(4, 0, 0), Vector3(0, 0, 6), Vector3(-3, 0, 0)}) {
+    SCOPED_TRACE(common::StringUtil::toString(position));
+    moveEye(position);
+    world->executeFrame();  // an idle frame between the moves
+    expectNear(forward(object), position.normalisedCopy());
   }
 }
 
