@@ -240,6 +240,55 @@ TEST_F(BulletTest, BoxFallsOntoAStaticFloorAndItsObjectFollows) {
   EXPECT_NEAR(rest.x, 0.0f, 0.1f);
 }
 
+TEST_F(BulletTest, ABodyMadeDynamicInTheWorldFallsOntoTheFloorAndRests) {
+  // Entering the world as a kinematic or static body, then made dynamic: steps 0 and 1 are the
+  // first ones after the kinematic placement, which must not count as motion.
+  const struct {
+    const char* label;
+    Motion::MotionType first;
+    int stepsBefore;
+  } rows[] = {
+      {"kinematic, changed before the first step", Motion::MOTION_TYPE_KINEMATIC, 0},
+      {"kinematic, changed after its first step", Motion::MOTION_TYPE_KINEMATIC, 1},
+      {"kinematic, changed after a while", Motion::MOTION_TYPE_KINEMATIC, 30},
+      {"static, changed after a while", Motion::MOTION_TYPE_STATIC, 30},
+      {"dynamic from the start", Motion::MOTION_TYPE_DYNAMIC, 30},
+  };
+  Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
+  w.add("Floor", floorShape.get(), Vector3(0, -0.025f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(2, 0.05f, 2));
+  float x = -0.8f;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    // 10 cm boxes side by side, 5 cm above the floor's top.
+    WorldObject* falling = w.add(row.label, box.get(), Vector3(x, 0.5f, 0), row.first, true, Vector3(0.1f, 0.1f, 0.1f));
+    x += 0.4f;
+    Collidable* collidable = BulletTestWorld::collisionOf(falling)->getCollidable();
+    w.step(row.stepsBefore);
+    if (row.first != Motion::MOTION_TYPE_DYNAMIC) {
+      EXPECT_NEAR(positionOf(falling).y, 0.5f, 1e-4f) << "held in place";
+    }
+    collidable->setMass(1.0f);
+    BulletTestWorld::collisionOf(falling)->setMotionType(Motion::MOTION_TYPE_DYNAMIC);
+    w.step(24);
+    EXPECT_LT(positionOf(falling).y, 0.4f) << "falling at once under the world's gravity";
+    w.step(120);
+    EXPECT_NEAR(positionOf(falling).y, 0.05f, 0.005f) << "on the floor's top, half its size above it";
+  }
+}
+
+TEST_F(BulletTest, AKinematicBodyPlacedInTheWorldStandsStill) {
+  WorldObject* placed = w.add("Placed", box.get(), Vector3(0, 2, 0), Motion::MOTION_TYPE_KINEMATIC, true);
+  w.step();
+  auto* body = btRigidBody::upcast(BulletTestWorld::collidableOf(placed)->getCollisionObject());
+  ASSERT_NE(body, nullptr);
+  EXPECT_FLOAT_EQ(body->getLinearVelocity().length(), 0.0f) << "its placement is no motion";
+  // Moved by its world object: Bullet takes the move between two steps as its velocity.
+  placed->setTransform(Transform(Vector3(0, 2.01f, 0)));
+  w.frame();
+  w.step();
+  EXPECT_NEAR(body->getLinearVelocity().y(), 0.01f * 100 / BulletTestWorld::STEP, 1.0f);
+}
+
 TEST_F(BulletTest, DynamicBodyWritesBackRelativeToItsParentAndKinematicNever) {
   Ref<WorldObject> parent(new WorldObject("Parent"));
   parent->setTransform(Transform(Vector3(0, 10, 0)));
