@@ -297,9 +297,11 @@ void BulletCollidable::updateMaterial() {
   }
   if (auto* body = btRigidBody::upcast(m_collisionObject)) {
     body->setDamping(getDamping(), getDamping());
-    // From the base value each time, so that repeated material changes do not compound.
+    // Bullet's default speed, in metres per second, at the world scale; from the base value each
+    // time, so that repeated material changes do not compound. Any higher, and a body that falls
+    // or slides more slowly than that is put to sleep two seconds on, in mid-air.
     const float s = getDynamicsSystem()->getWorldScale();
-    body->setSleepingThresholds(m_baseLinearSleepingThreshold * 75.0f * s, body->getAngularSleepingThreshold());
+    body->setSleepingThresholds(m_baseLinearSleepingThreshold * s, body->getAngularSleepingThreshold());
   }
   m_collisionObject->setFriction(getFriction());
   m_collisionObject->setRestitution(getRestitution());

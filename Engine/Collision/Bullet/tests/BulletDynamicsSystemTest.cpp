@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,7 +170,52 @@ TEST_F(BulletTest, MaterialChangesSetTheSleepingThresholdFromItsBase) {
   w.step();
   EXPECT_FLOAT_EQ(body->getLinearSleepingThreshold(), first);
   EXPECT_FLOAT_EQ(body->getFriction(), 0.9f);
-  EXPECT_FLOAT_EQ(first, 0.8f * 75.0f * 100.0f);
+  EXPECT_FLOAT_EQ(first, 0.8f * 100.0f) << "Bullet's default speed at the world scale";
+}
+
+TEST_F(BulletTest, ABodyFallingForSecondsIsNotPutToSleepInMidAir) {
+  Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
+  w.add("Floor", floorShape.get(), Vector3(0, -0.5f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(10, 1, 10));
+  WorldObject* falling = w.add("Falling", box.get(), Vector3(0, 40, 0), Motion::MOTION_TYPE_DYNAMIC, true);
+  BulletTestWorld::collisionOf(falling)->getCollidable()->setMass(1.0f);
+  w.step(3 * 120);
+  EXPECT_LT(positionOf(falling).y, 10.0f) << "still falling after two seconds";
+  w.step(3 * 120);
+  EXPECT_NEAR(positionOf(falling).y, 0.5f, 0.05f);
+}
+
+TEST_F(BulletTest, BoxesOfAnySizeRestOnFloorsOfAnyThickness) {
+  // Side by side on floors of their own: the box's size over the floor's thickness, in metres; the
+  // mass given before the body is built or changed once it is in the world.
+  const struct {
+    float size;
+    float thickness;
+    bool massLater;
+  } rows[] = {
+      {0.1f, 0.05f, false},  {0.1f, 0.05f, true},  {1.0f, 0.05f, false}, {1.0f, 0.05f, true},
+      {0.02f, 0.01f, false}, {0.02f, 0.01f, true}, {0.1f, 1.0f, false},  {2.0f, 0.2f, true},
+  };
+  std::vector<WorldObject*> boxes;
+  float x = 0;
+  for (const auto& row : rows) {
+    w.add("Floor", box.get(), Vector3(x, -row.thickness / 2, 0), Motion::MOTION_TYPE_STATIC, true,
+          Vector3(2 * row.size + 0.1f, row.thickness, 2 * row.size + 0.1f));
+    boxes.push_back(w.add("Box", box.get(), Vector3(x, row.size, 0), Motion::MOTION_TYPE_DYNAMIC, true,
+                          Vector3(row.size, row.size, row.size)));
+    if (!row.massLater) BulletTestWorld::collisionOf(boxes.back())->getCollidable()->setMass(2.0f);
+    x += 2 * row.size + 1.0f;
+  }
+  w.step();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (rows[i].massLater) BulletTestWorld::collisionOf(boxes[i])->getCollidable()->setMass(2.0f);
+  w.step(2 * 120);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    char label[128];
+    std::snprintf(label, sizeof label, "a %g m box on a floor %g m thick%s", rows[i].size, rows[i].thickness,
+                  rows[i].massLater ? ", its mass changed in the world" : "");
+    SCOPED_TRACE(label);
+    EXPECT_NEAR(positionOf(boxes[i]).y, rows[i].size / 2, 0.002f * rows[i].size) << "half its size above the top";
+  }
 }
 
 TEST_F(BulletTest, MeshesAndShapelessObjectsAreBuiltOrKeptOut) {
