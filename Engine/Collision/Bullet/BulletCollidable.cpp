@@ -343,6 +343,7 @@ void BulletCollidable::reenterWorld() {
   const int mask = proxy->m_collisionFilterMask;
   btDiscreteDynamicsWorld* world = static_cast<BulletDynamicsSystem*>(getDynamicsSystem())->getDynamicsWorld();
   world->removeRigidBody(body);
+  updateInertia(*body);  // a kinematic body may have been scaled since it was placed
   world->addRigidBody(body, group, mask);
   body->activate();
 }

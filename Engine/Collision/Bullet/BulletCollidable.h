@@ -81,7 +81,8 @@ class BulletCollidable : public Collidable {
   /// The flags of the motion type and response; a body that changes motion type in the world enters
   /// it again.
   void updateCollisionFlags();
-  /// Out of the world and back in, as its motion type now is.
+  /// Out of the world and back in, as its motion type now is; under the world lock that every
+  /// update runs in.
   void reenterWorld();
   /// The pushed world transform and scale; placing (creation, new shape) rather than following.
   void updateTransform(bool placing);
