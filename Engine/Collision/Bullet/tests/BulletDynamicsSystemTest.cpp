@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -320,6 +321,35 @@ TEST_F(BulletTest, ABodyMadeDynamicInTheWorldFallsOntoTheFloorAndRests) {
     w.step(120);
     EXPECT_NEAR(positionOf(falling).y, 0.05f, 0.005f) << "on the floor's top, half its size above it";
   }
+}
+
+TEST_F(BulletTest, ObjectsJoiningAfterTheFramesWorldUpdateArePlacedWhereTheyAre) {
+  // The render thread's feed of a frame whose world update ran before the objects joined: their
+  // cached world transforms are not made yet.
+  Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
+  w.add("Floor", floorShape.get(), Vector3(0, -0.025f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(2, 0.05f, 2));
+  w.frame();
+  const Vector3 small(0.1f, 0.1f, 0.1f);
+  WorldObject* falling = w.add("Falling", box.get(), Vector3(0.5f, 0.5f, 0), Motion::MOTION_TYPE_DYNAMIC, true, small);
+  WorldObject* held = w.add("Held", box.get(), Vector3(-0.5f, 0.5f, 0), Motion::MOTION_TYPE_KINEMATIC, true, small);
+  BulletTestWorld::collisionOf(falling)->getCollidable()->setMass(1.0f);
+  w.world->getCollisionManager()->newFrame(0, 0);
+  w.step();
+  for (WorldObject* object : {falling, held}) {
+    SCOPED_TRACE(object->getName());
+    btCollisionObject* built = BulletTestWorld::collidableOf(object)->getCollisionObject();
+    EXPECT_NEAR(std::fabs(built->getWorldTransform().getOrigin().x()), 50.0f, 0.01f);
+    EXPECT_NEAR(built->getWorldTransform().getOrigin().y(), 50.0f, 0.5f);
+    EXPECT_FLOAT_EQ(built->getCollisionShape()->getLocalScaling().x(), 0.1f);
+  }
+  for (int i = 0; i < 60; ++i) {
+    w.frame();
+    w.step(2);
+  }
+  EXPECT_NEAR(positionOf(falling).x, 0.5f, 0.001f);
+  EXPECT_NEAR(positionOf(falling).y, 0.05f, 0.001f) << "on the floor";
+  EXPECT_NEAR(BulletTestWorld::collidableOf(held)->getCollisionObject()->getWorldTransform().getOrigin().y(), 50.0f,
+              1e-3f);
 }
 
 TEST_F(BulletTest, AKinematicBodyPlacedInTheWorldStandsStill) {
