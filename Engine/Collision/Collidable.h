@@ -62,7 +62,7 @@ class Collidable : public ComponentElement {
   DynamicsSystem* getDynamicsSystem() const { return m_dynamicsSystem; }
   CollisionShape* getShape() const { return m_shape; }
   PhysicsComponent* getPhysicsComponent() const { return m_physicsComponent.load(); }
-  CollisionComponent::MotionType getMotionType() const { return m_motionType; }
+  CollisionComponent::MotionType getMotionType() const { return m_motionType.load(); }
   /// Metres.
   float getMargin() const { return m_margin; }
   float getMass() const { return m_mass; }
@@ -99,7 +99,8 @@ class Collidable : public ComponentElement {
   CollisionShape* m_shape;
   // Cleared by the body's destructor on any thread while the physics thread's commit reads it.
   std::atomic<PhysicsComponent*> m_physicsComponent;
-  CollisionComponent::MotionType m_motionType = CollisionComponent::MOTION_TYPE_KINEMATIC;
+  // Written under the update lock, read by the physics thread's commit without it.
+  std::atomic<CollisionComponent::MotionType> m_motionType{CollisionComponent::MOTION_TYPE_KINEMATIC};
   float m_margin;
   float m_mass = 0.001f;
   float m_friction = 0.5f;

@@ -132,11 +132,20 @@ common::Transform CollisionComponent::composeWorldTransform() const {
 }
 
 void CollisionComponent::feedWorldTransform(bool cached) {
+  if (cached && m_joining.exchange(false) && isCachedWorldTransformStale()) return;
+  if (!cached) m_joining = true;
   const common::Transform transform = cached ? getCachedWorldTransform() : composeWorldTransform();
   // Lock: update lock.
   std::lock_guard<std::mutex> updateLock(getUpdateLock());
   m_fedWorldTransform = transform;
   updateImmediately();
+}
+
+bool CollisionComponent::isCachedWorldTransformStale() const {
+  // The render thread's feed runs under the system's feed lock, which a leaving component takes
+  // before it lets go of its object: the object outlives this look.
+  WorldObject* object = getWorldObject();
+  return object && object->isTransformChanged();
 }
 
 void CollisionComponent::updateImpl(const UpdateFlags& flags) {

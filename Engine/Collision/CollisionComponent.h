@@ -114,7 +114,9 @@ class CollisionComponent : public Component {
   /// just brought the world data up to date in its frame, feeds the cached transform. A component
   /// joining the world feeds its object's transform composed with its parents': the world update
   /// itself (getWorldTransform) would take transform locks under the caller's component-table lock
-  /// and raise flag 30 under this component's update lock.
+  /// and raise flag 30 under this component's update lock. An object that joined after the render
+  /// thread's world update has no cached transform yet: the first cached feed after joining is left
+  /// out while the object's transform is still to be brought up to date.
   // Lock: update lock.
   void feedWorldTransform(bool cached = false);
 
@@ -139,6 +141,8 @@ class CollisionComponent : public Component {
 
   /// The object's transform carried by its parents' transforms (identity when detached).
   common::Transform composeWorldTransform() const;
+  /// Whether the object's cached world transform is older than its transform (or was never made).
+  bool isCachedWorldTransformStale() const;
   /// For the collidable's destructor: forgets it without touching its count.
   void forgetCollidable() { m_collidable = nullptr; }
   /// Clears the collidable's pointer to this component and takes it out of its system.
@@ -149,6 +153,7 @@ class CollisionComponent : public Component {
   Collidable* m_collidable = nullptr;
   EventListener* m_eventListener = nullptr;
   common::Transform m_fedWorldTransform;  ///< guarded by the update lock
+  std::atomic<bool> m_joining{false};     ///< fed on joining, not yet by the render thread
   mutable std::atomic<int> m_references{1};
 };
 

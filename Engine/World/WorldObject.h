@@ -128,6 +128,9 @@ class WorldObject : public common::ReferenceObject {
   const common::Transform& getWorldTransform();
   /// The world transform of the last world-data update.
   const common::Transform& getCachedWorldTransform() const { return m_cachedWorldTransform; }
+  /// Whether the transform is new or changed since the last world-data update brought the cached
+  /// world transform up to date.
+  bool isTransformChanged() const { return m_transformChanged; }
   /// Recursive: the owning thread may lock again; each lock needs an unlock.
   void lockTransform() { m_transformLock.lock(); }
   void unlockTransform() { m_transformLock.unlock(); }

@@ -157,9 +157,8 @@ void BulletCollidable::updateImpl(const UpdateFlags& given) {
   if (flags.test(COLLIDABLE_UPDATE_FLAG_MOTION_TYPE) || flags.test(COLLIDABLE_UPDATE_FLAG_RESPONSE))
     updateCollisionFlags();
   const bool kinematic = getMotionType() == CollisionComponent::MOTION_TYPE_KINEMATIC;
-  if (flags.test(COLLIDABLE_UPDATE_FLAG_CREATE) || flags.test(COLLIDABLE_UPDATE_FLAG_SHAPE) ||
-      (flags.test(COLLIDABLE_UPDATE_FLAG_WORLD_TRANSFORM) && kinematic))
-    updateTransform();
+  const bool placing = flags.test(COLLIDABLE_UPDATE_FLAG_CREATE) || flags.test(COLLIDABLE_UPDATE_FLAG_SHAPE);
+  if (placing || (flags.test(COLLIDABLE_UPDATE_FLAG_WORLD_TRANSFORM) && kinematic)) updateTransform(placing);
   if (flags.test(COLLIDABLE_UPDATE_FLAG_FILTER)) updateFilter();
 }
 
@@ -253,14 +252,10 @@ btCollisionShape* BulletCollidable::buildShape(RenderComponent* renderComponent)
 }
 
 void BulletCollidable::createObject() {
-  const float s = getDynamicsSystem()->getWorldScale();
   if (getPhysicsComponent()) {
-    btVector3 inertia(1, 1, 1);
     if (getShape()->getType() == CollisionShape::TYPE_MESH)
       Log::write(Log::ENTRY_TYPE_WARNING, "Bullet cannot compute inertia for dynamic triangle mesh.  Using identity.");
-    else
-      m_bulletShape->calculateLocalInertia(getMass(), inertia);
-    auto* body = new btRigidBody(getMass(), nullptr, m_bulletShape, inertia / s);
+    auto* body = new btRigidBody(getMass(), nullptr, m_bulletShape, localInertia());
     m_baseLinearSleepingThreshold = body->getLinearSleepingThreshold();
     m_collisionObject = body;
   } else {
@@ -270,14 +265,29 @@ void BulletCollidable::createObject() {
   m_collisionObject->setUserPointer(this);
 }
 
+btVector3 BulletCollidable::localInertia() const {
+  // A triangle mesh has none that Bullet computes: the identity, at the world scale.
+  if (getShape()->getType() == CollisionShape::TYPE_MESH)
+    return btVector3(1, 1, 1) / getDynamicsSystem()->getWorldScale();
+  // Of the shape at its object's scale, in Bullet units: the mass spread over the body's real size.
+  btVector3 inertia(0, 0, 0);
+  m_bulletShape->calculateLocalInertia(getMass(), inertia);
+  return inertia;
+}
+
 void BulletCollidable::updateMass() {
   auto* body = btRigidBody::upcast(m_collisionObject);
   if (!body) return;
-  const float s = getDynamicsSystem()->getWorldScale();
-  btVector3 inertia(1, 1, 1);
-  if (getShape()->getType() != CollisionShape::TYPE_MESH) m_bulletShape->calculateLocalInertia(getMass(), inertia);
-  body->setMassProps(getMass(), inertia / s);
+  body->setMassProps(getMass(), localInertia());
   body->updateInertiaTensor();
+}
+
+void BulletCollidable::updateInertia(btRigidBody& body) {
+  const btVector3 inertia = localInertia();
+  // Only the inertia: the mass and the collision flags stay as they are.
+  body.setInvInertiaDiagLocal(btVector3(inertia.x() != 0 ? 1 / inertia.x() : 0, inertia.y() != 0 ? 1 / inertia.y() : 0,
+                                        inertia.z() != 0 ? 1 / inertia.z() : 0));
+  body.updateInertiaTensor();
 }
 
 void BulletCollidable::updateMaterial() {
@@ -287,9 +297,11 @@ void BulletCollidable::updateMaterial() {
   }
   if (auto* body = btRigidBody::upcast(m_collisionObject)) {
     body->setDamping(getDamping(), getDamping());
-    // From the base value each time, so that repeated material changes do not compound.
+    // Bullet's default speed, in metres per second, at the world scale; from the base value each
+    // time, so that repeated material changes do not compound. Any higher, and a body that falls
+    // or slides more slowly than that is put to sleep two seconds on, in mid-air.
     const float s = getDynamicsSystem()->getWorldScale();
-    body->setSleepingThresholds(m_baseLinearSleepingThreshold * 75.0f * s, body->getAngularSleepingThreshold());
+    body->setSleepingThresholds(m_baseLinearSleepingThreshold * s, body->getAngularSleepingThreshold());
   }
   m_collisionObject->setFriction(getFriction());
   m_collisionObject->setRestitution(getRestitution());
@@ -315,18 +327,42 @@ void BulletCollidable::updateCollisionFlags() {
   }
   if (!isResponseEnabled()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   m_collisionObject->setCollisionFlags(flags);
+  const int applied = m_appliedMotionType;
+  m_appliedMotionType = getMotionType();
+  if (applied >= 0 && applied != m_appliedMotionType) reenterWorld();
 }
 
-void BulletCollidable::updateTransform() {
+void BulletCollidable::reenterWorld() {
+  auto* body = btRigidBody::upcast(m_collisionObject);
+  btBroadphaseProxy* proxy = m_collisionObject->getBroadphaseHandle();
+  // Out of the world, the system adds it as it is by then; a plain object only collides.
+  if (!body || !proxy || !getPhysicsComponent()) return;
+  // Bullet files a body as static or simulated, and gives a simulated one the world's gravity, only
+  // as it enters the world: a body that changed kind enters again, keeping its filter.
+  const int group = proxy->m_collisionFilterGroup;
+  const int mask = proxy->m_collisionFilterMask;
+  btDiscreteDynamicsWorld* world = static_cast<BulletDynamicsSystem*>(getDynamicsSystem())->getDynamicsWorld();
+  world->removeRigidBody(body);
+  updateInertia(*body);  // a kinematic body may have been scaled since it was placed
+  world->addRigidBody(body, group, mask);
+  body->activate();
+}
+
+void BulletCollidable::updateTransform(bool placing) {
   if (!getCollisionComponent() || !m_collisionObject) return;
   // The transform the render thread pushed, under the update lock this update holds.
   const Transform& t = getRendererWorldTransform();
   const float s = getDynamicsSystem()->getWorldScale();
-  m_collisionObject->setWorldTransform(btTransform(toBullet(t.getOrientation()), toBullet(t.getPosition() * s)));
+  const btTransform pose(toBullet(t.getOrientation()), toBullet(t.getPosition() * s));
+  m_collisionObject->setWorldTransform(pose);
+  // Bullet takes a kinematic body's velocity from its move since the last step: a placement is no
+  // move (from the origin of a new object, it would be one at tens of metres per second).
+  if (placing) m_collisionObject->setInterpolationWorldTransform(pose);
   m_bulletShape->setLocalScaling(toBullet(t.getScale()));
   if (auto* body = btRigidBody::upcast(m_collisionObject)) {
     body->setLinearVelocity(toBullet(t.getLinearVelocity()));
     body->setAngularVelocity(toBullet(t.getAngularVelocity().computeEulerAngles()));
+    if (placing) updateInertia(*body);
   }
 }
 

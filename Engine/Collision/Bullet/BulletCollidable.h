@@ -11,6 +11,8 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btRigidBody;
+class btVector3;
 
 namespace orvane {
 namespace engine {
@@ -76,8 +78,14 @@ class BulletCollidable : public Collidable {
   void updateShape(const UpdateFlags& flags);
   void createObject();
   void updateMaterial();
+  /// The flags of the motion type and response; a body that changes motion type in the world enters
+  /// it again.
   void updateCollisionFlags();
-  void updateTransform();
+  /// Out of the world and back in, as its motion type now is; under the world lock that every
+  /// update runs in.
+  void reenterWorld();
+  /// The pushed world transform and scale; placing (creation, new shape) rather than following.
+  void updateTransform(bool placing);
   void updateFilter();
   /// The body's pose into object's transform, relative to its parent; skipped for this step when
   /// the transform lock is busy, so that nothing waits while the write-back lock is held.
@@ -87,6 +95,9 @@ class BulletCollidable : public Collidable {
   // Lock: write-back lock.
   void setWriteBackObject(WorldObject* object);
   void updateMass();
+  /// The body's inertia from its shape at the scale it has now.
+  void updateInertia(btRigidBody& body);
+  btVector3 localInertia() const;
   /// The Bullet shape of the collidable's shape type, or null.
   btCollisionShape* buildShape(RenderComponent* renderComponent);
   /// The render component noted when the collision component joined its object, or null.
@@ -109,6 +120,7 @@ class BulletCollidable : public Collidable {
   WorldObject* m_writeBackObject = nullptr;  ///< guarded by the write-back lock
   UpdateFlags m_deferredFlags;               ///< changes waiting for a Bullet shape
   float m_baseLinearSleepingThreshold = -1.0f;
+  int m_appliedMotionType = -1;  ///< the motion type of the object's flags; none yet
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,7 +171,52 @@ TEST_F(BulletTest, MaterialChangesSetTheSleepingThresholdFromItsBase) {
   w.step();
   EXPECT_FLOAT_EQ(body->getLinearSleepingThreshold(), first);
   EXPECT_FLOAT_EQ(body->getFriction(), 0.9f);
-  EXPECT_FLOAT_EQ(first, 0.8f * 75.0f * 100.0f);
+  EXPECT_FLOAT_EQ(first, 0.8f * 100.0f) << "Bullet's default speed at the world scale";
+}
+
+TEST_F(BulletTest, ABodyFallingForSecondsIsNotPutToSleepInMidAir) {
+  Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
+  w.add("Floor", floorShape.get(), Vector3(0, -0.5f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(10, 1, 10));
+  WorldObject* falling = w.add("Falling", box.get(), Vector3(0, 40, 0), Motion::MOTION_TYPE_DYNAMIC, true);
+  BulletTestWorld::collisionOf(falling)->getCollidable()->setMass(1.0f);
+  w.step(3 * 120);
+  EXPECT_LT(positionOf(falling).y, 10.0f) << "still falling after two seconds";
+  w.step(3 * 120);
+  EXPECT_NEAR(positionOf(falling).y, 0.5f, 0.05f);
+}
+
+TEST_F(BulletTest, BoxesOfAnySizeRestOnFloorsOfAnyThickness) {
+  // Side by side on floors of their own: the box's size over the floor's thickness, in metres; the
+  // mass given before the body is built or changed once it is in the world.
+  const struct {
+    float size;
+    float thickness;
+    bool massLater;
+  } rows[] = {
+      {0.1f, 0.05f, false},  {0.1f, 0.05f, true},  {1.0f, 0.05f, false}, {1.0f, 0.05f, true},
+      {0.02f, 0.01f, false}, {0.02f, 0.01f, true}, {0.1f, 1.0f, false},  {2.0f, 0.2f, true},
+  };
+  std::vector<WorldObject*> boxes;
+  float x = 0;
+  for (const auto& row : rows) {
+    w.add("Floor", box.get(), Vector3(x, -row.thickness / 2, 0), Motion::MOTION_TYPE_STATIC, true,
+          Vector3(2 * row.size + 0.1f, row.thickness, 2 * row.size + 0.1f));
+    boxes.push_back(w.add("Box", box.get(), Vector3(x, row.size, 0), Motion::MOTION_TYPE_DYNAMIC, true,
+                          Vector3(row.size, row.size, row.size)));
+    if (!row.massLater) BulletTestWorld::collisionOf(boxes.back())->getCollidable()->setMass(2.0f);
+    x += 2 * row.size + 1.0f;
+  }
+  w.step();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (rows[i].massLater) BulletTestWorld::collisionOf(boxes[i])->getCollidable()->setMass(2.0f);
+  w.step(2 * 120);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    char label[128];
+    std::snprintf(label, sizeof label, "a %g m box on a floor %g m thick%s", rows[i].size, rows[i].thickness,
+                  rows[i].massLater ? ", its mass changed in the world" : "");
+    SCOPED_TRACE(label);
+    EXPECT_NEAR(positionOf(boxes[i]).y, rows[i].size / 2, 0.002f * rows[i].size) << "half its size above the top";
+  }
 }
 
 TEST_F(BulletTest, MeshesAndShapelessObjectsAreBuiltOrKeptOut) {
@@ -238,6 +285,84 @@ TEST_F(BulletTest, BoxFallsOntoAStaticFloorAndItsObjectFollows) {
   const Vector3 rest = falling->getTransform().getPosition();
   EXPECT_NEAR(rest.y, 0.5f, 0.05f);
   EXPECT_NEAR(rest.x, 0.0f, 0.1f);
+}
+
+TEST_F(BulletTest, ABodyMadeDynamicInTheWorldFallsOntoTheFloorAndRests) {
+  // Entering the world as a kinematic or static body, then made dynamic: steps 0 and 1 are the
+  // first ones after the kinematic placement, which must not count as motion.
+  const struct {
+    const char* label;
+    Motion::MotionType first;
+    int stepsBefore;
+  } rows[] = {
+      {"kinematic, changed before the first step", Motion::MOTION_TYPE_KINEMATIC, 0},
+      {"kinematic, changed after its first step", Motion::MOTION_TYPE_KINEMATIC, 1},
+      {"kinematic, changed after a while", Motion::MOTION_TYPE_KINEMATIC, 30},
+      {"static, changed after a while", Motion::MOTION_TYPE_STATIC, 30},
+      {"dynamic from the start", Motion::MOTION_TYPE_DYNAMIC, 30},
+  };
+  Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
+  w.add("Floor", floorShape.get(), Vector3(0, -0.025f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(2, 0.05f, 2));
+  float x = -0.8f;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    // 10 cm boxes side by side, 5 cm above the floor's top.
+    WorldObject* falling = w.add(row.label, box.get(), Vector3(x, 0.5f, 0), row.first, true, Vector3(0.1f, 0.1f, 0.1f));
+    x += 0.4f;
+    Collidable* collidable = BulletTestWorld::collisionOf(falling)->getCollidable();
+    w.step(row.stepsBefore);
+    if (row.first != Motion::MOTION_TYPE_DYNAMIC) {
+      EXPECT_NEAR(positionOf(falling).y, 0.5f, 1e-4f) << "held in place";
+    }
+    collidable->setMass(1.0f);
+    BulletTestWorld::collisionOf(falling)->setMotionType(Motion::MOTION_TYPE_DYNAMIC);
+    w.step(24);
+    EXPECT_LT(positionOf(falling).y, 0.4f) << "falling at once under the world's gravity";
+    w.step(120);
+    EXPECT_NEAR(positionOf(falling).y, 0.05f, 0.005f) << "on the floor's top, half its size above it";
+  }
+}
+
+TEST_F(BulletTest, ObjectsJoiningAfterTheFramesWorldUpdateArePlacedWhereTheyAre) {
+  // The render thread's feed of a frame whose world update ran before the objects joined: their
+  // cached world transforms are not made yet.
+  Ref<CollisionBox> floorShape(new CollisionBox(Vector3(1, 1, 1)));
+  w.add("Floor", floorShape.get(), Vector3(0, -0.025f, 0), Motion::MOTION_TYPE_STATIC, true, Vector3(2, 0.05f, 2));
+  w.frame();
+  const Vector3 small(0.1f, 0.1f, 0.1f);
+  WorldObject* falling = w.add("Falling", box.get(), Vector3(0.5f, 0.5f, 0), Motion::MOTION_TYPE_DYNAMIC, true, small);
+  WorldObject* held = w.add("Held", box.get(), Vector3(-0.5f, 0.5f, 0), Motion::MOTION_TYPE_KINEMATIC, true, small);
+  BulletTestWorld::collisionOf(falling)->getCollidable()->setMass(1.0f);
+  w.world->getCollisionManager()->newFrame(0, 0);
+  w.step();
+  for (WorldObject* object : {falling, held}) {
+    SCOPED_TRACE(object->getName());
+    btCollisionObject* built = BulletTestWorld::collidableOf(object)->getCollisionObject();
+    EXPECT_NEAR(std::fabs(built->getWorldTransform().getOrigin().x()), 50.0f, 0.01f);
+    EXPECT_NEAR(built->getWorldTransform().getOrigin().y(), 50.0f, 0.5f);
+    EXPECT_FLOAT_EQ(built->getCollisionShape()->getLocalScaling().x(), 0.1f);
+  }
+  for (int i = 0; i < 60; ++i) {
+    w.frame();
+    w.step(2);
+  }
+  EXPECT_NEAR(positionOf(falling).x, 0.5f, 0.001f);
+  EXPECT_NEAR(positionOf(falling).y, 0.05f, 0.001f) << "on the floor";
+  EXPECT_NEAR(BulletTestWorld::collidableOf(held)->getCollisionObject()->getWorldTransform().getOrigin().y(), 50.0f,
+              1e-3f);
+}
+
+TEST_F(BulletTest, AKinematicBodyPlacedInTheWorldStandsStill) {
+  WorldObject* placed = w.add("Placed", box.get(), Vector3(0, 2, 0), Motion::MOTION_TYPE_KINEMATIC, true);
+  w.step();
+  auto* body = btRigidBody::upcast(BulletTestWorld::collidableOf(placed)->getCollisionObject());
+  ASSERT_NE(body, nullptr);
+  EXPECT_FLOAT_EQ(body->getLinearVelocity().length(), 0.0f) << "its placement is no motion";
+  // Moved by its world object: Bullet takes the move between two steps as its velocity.
+  placed->setTransform(Transform(Vector3(0, 2.01f, 0)));
+  w.frame();
+  w.step();
+  EXPECT_NEAR(body->getLinearVelocity().y(), 0.01f * 100 / BulletTestWorld::STEP, 1.0f);
 }
 
 TEST_F(BulletTest, DynamicBodyWritesBackRelativeToItsParentAndKinematicNever) {
