@@ -83,15 +83,6 @@ void setCollisionFilter(WorldObject& root, const CollisionComponent::FilterInfo&
     if (auto* collision = dynamic_cast<CollisionComponent*>(component)) collision->setFilterInfo(filter);
 }
 
-template <class T>
-void replaceHeld(T*& held, T* value) {
-  if (value == held) return;
-  if (value) value->addReference();
-  T* previous = held;
-  held = value;
-  if (previous) previous->removeReference();
-}
-
 }  // namespace
 
 // Tray.
@@ -196,7 +187,7 @@ void CarouselMenu::createDefaultPrototype() {
     const float scale = 1.0f / std::sqrt(2.0f);
     pad->setTransform(Transform(Vector3::ZERO, Vector3(scale, scale, scale), flat));
   }
-  replaceHeld(m_trayPrototype, root);
+  common::replaceHeld(m_trayPrototype, root);
   rectangle->removeReference();
 }
 
@@ -262,13 +253,13 @@ void CarouselMenu::removeTray(Tray& tray) {
 // Lock: this menu.
 void CarouselMenu::setTrayPrototype(WorldObject* prototype) {
   Guard lock(*this);
-  replaceHeld(m_trayPrototype, prototype);
+  common::replaceHeld(m_trayPrototype, prototype);
 }
 
 // Lock: this menu.
 void CarouselMenu::setCarouselPath(VectorTrack* path) {
   Guard lock(*this);
-  replaceHeld(m_carouselPath, path);
+  common::replaceHeld(m_carouselPath, path);
 }
 
 // Lock: the tray map.
@@ -372,24 +363,12 @@ CollisionComponent::FilterInfo CarouselMenu::getTrayFilterInfo() const {
 
 // Lock: the selection-callbacks lock.
 void CarouselMenu::setSelectionCallbacks(SelectionCallbacks* callbacks) {
-  SelectionCallbacks* previous = nullptr;
-  {
-    Guard lock(m_selectionLock);
-    if (callbacks == m_selectionCallbacks) return;
-    if (callbacks) callbacks->addReference();
-    previous = m_selectionCallbacks;
-    m_selectionCallbacks = callbacks;
-  }
-  // Released outside the lock: a policy's destructor may call back into the menu.
-  if (previous) previous->removeReference();
+  // A policy's destructor may call back into the menu: the former one is released after the lock.
+  m_selectionCallbacks.set(callbacks);
 }
 
 // Lock: the selection-callbacks lock.
-SelectionCallbacks* CarouselMenu::acquireSelectionCallbacks() const {
-  Guard lock(m_selectionLock);
-  if (m_selectionCallbacks) m_selectionCallbacks->addReference();
-  return m_selectionCallbacks;
-}
+SelectionCallbacks* CarouselMenu::acquireSelectionCallbacks() const { return m_selectionCallbacks.acquire(); }
 
 // Lock: the shutdown lock; then the listener's callback list (waiting for a running delivery), the stylus
 // callbacks' lock and this menu's lock, one at a time.

@@ -8,6 +8,7 @@
 #include "Engine/Collision/CollisionComponent.h"
 #include "Engine/Render/RenderCallbacks.h"
 #include "OVCommon/AtomicBool.h"
+#include "OVCommon/HeldReference.h"
 #include "OVCommon/Mutex.h"
 #include "OVCommon/ReferenceObject.h"
 #include "OVCommon/Vector3.h"
@@ -155,7 +156,8 @@ class CarouselMenu : public RenderCallbacks {
   CarouselStylusCallbacks* m_stylusCallbacks = nullptr;
   EventListener* m_listener;
   CollisionComponent::FilterInfo m_trayFilterInfo;
-  SelectionCallbacks* m_selectionCallbacks = nullptr;
+  /// Set from any thread, read by the render thread.
+  common::SharedReference<SelectionCallbacks> m_selectionCallbacks;
   AnimationTrack<common::Vector3>* m_carouselPath = nullptr;
   /// Keyed by each tray object's first child; the tray map's lock guards both maps.
   common::Map<WorldObject*, Tray*> m_trayMap;
@@ -164,8 +166,6 @@ class CarouselMenu : public RenderCallbacks {
   float m_dampingRate = 1.0f;
   common::AtomicBool m_running{true};
   common::Mutex m_shutdownLock;
-  /// Guards the selection-callbacks pointer: the render thread reads it while others set it.
-  common::Mutex m_selectionLock;
   common::AtomicBool m_stylusControlSuspended;
 };
 

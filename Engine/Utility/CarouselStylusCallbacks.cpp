@@ -16,6 +16,7 @@
 #include "Engine/Utility/SelectionCallbacks.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
+#include "OVCommon/HeldReference.h"
 
 namespace orvane {
 namespace engine {
@@ -76,19 +77,9 @@ Vector3 CarouselStylusCallbacks::getStylusHotSpot() {
   return stylus ? stylus->getWorldHotSpot() : Vector3::ZERO;
 }
 
-void CarouselStylusCallbacks::setCurrentHit(PickDetails* hit) {
-  if (hit == m_currentHit) return;
-  if (hit) hit->addReference();
-  if (m_currentHit) m_currentHit->removeReference();
-  m_currentHit = hit;
-}
+void CarouselStylusCallbacks::setCurrentHit(PickDetails* hit) { common::replaceHeld(m_currentHit, hit); }
 
-void CarouselStylusCallbacks::setHoveredObject(WorldObject* object) {
-  if (object == m_hoveredObject) return;
-  if (object) object->addReference();
-  if (m_hoveredObject) m_hoveredObject->removeReference();
-  m_hoveredObject = object;
-}
+void CarouselStylusCallbacks::setHoveredObject(WorldObject* object) { common::replaceHeld(m_hoveredObject, object); }
 
 WorldObject* CarouselStylusCallbacks::findCandidate() const {
   CollisionComponent* component = m_currentHit ? m_currentHit->getCollisionComponent() : nullptr;

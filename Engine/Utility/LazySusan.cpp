@@ -11,6 +11,7 @@
 #include "Engine/Utility/SelectionCallbacks.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
+#include "OVCommon/HeldReference.h"
 #include "OVCommon/Math.h"
 #include "OVCommon/Matrix4.h"
 #include "OVCommon/Quaternion.h"
@@ -32,15 +33,6 @@ namespace {
 RenderManager* findRenderManager() {
   WorldManager* world = WorldManager::getDefaultWorldManager();
   return world ? world->getRenderManager() : nullptr;
-}
-
-template <class T>
-void replaceHeld(T*& held, T* value) {
-  if (value == held) return;
-  if (value) value->addReference();
-  T* previous = held;
-  held = value;
-  if (previous) previous->removeReference();
 }
 
 Vector3 flattened(Vector3 vector) {
@@ -107,14 +99,14 @@ LazySusan::~LazySusan() {
   if (RenderManager* renderManager = findRenderManager()) renderManager->removeRenderCallbacks(m_renderForwarder);
   m_renderForwarder->removeReference();
   setSelectionCallbacks(nullptr);
-  replaceHeld(m_visualObject, static_cast<WorldObject*>(nullptr));
-  replaceHeld(m_rotatorObject, static_cast<WorldObject*>(nullptr));
+  common::replaceHeld(m_visualObject, static_cast<WorldObject*>(nullptr));
+  common::replaceHeld(m_rotatorObject, static_cast<WorldObject*>(nullptr));
 }
 
 // Lock: this turntable.
 void LazySusan::setVisualObject(WorldObject* object) {
   Guard lock(*this);
-  replaceHeld(m_visualObject, object);
+  common::replaceHeld(m_visualObject, object);
 }
 
 // Lock: this turntable.
@@ -127,28 +119,14 @@ WorldObject* LazySusan::acquireVisualObject() const {
 // Lock: this turntable.
 void LazySusan::setRotatorObject(WorldObject* object) {
   Guard lock(*this);
-  replaceHeld(m_rotatorObject, object);
+  common::replaceHeld(m_rotatorObject, object);
 }
 
 // Lock: the selection-callbacks lock.
-void LazySusan::setSelectionCallbacks(SelectionCallbacks* callbacks) {
-  SelectionCallbacks* previous = nullptr;
-  {
-    Guard lock(m_selectionLock);
-    if (callbacks == m_selectionCallbacks) return;
-    if (callbacks) callbacks->addReference();
-    previous = m_selectionCallbacks;
-    m_selectionCallbacks = callbacks;
-  }
-  if (previous) previous->removeReference();
-}
+void LazySusan::setSelectionCallbacks(SelectionCallbacks* callbacks) { m_selectionCallbacks.set(callbacks); }
 
 // Lock: the selection-callbacks lock.
-SelectionCallbacks* LazySusan::acquireSelectionCallbacks() const {
-  Guard lock(m_selectionLock);
-  if (m_selectionCallbacks) m_selectionCallbacks->addReference();
-  return m_selectionCallbacks;
-}
+SelectionCallbacks* LazySusan::acquireSelectionCallbacks() const { return m_selectionCallbacks.acquire(); }
 
 // Lock: the rotator's transform lock, then its parent's, one at a time (the caller holds this turntable's).
 bool LazySusan::readFrame(Frame& frame) const {

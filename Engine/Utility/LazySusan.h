@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine/Render/RenderCallbacks.h"
+#include "OVCommon/HeldReference.h"
 #include "OVCommon/Mutex.h"
 #include "OVCommon/Radian.h"
 #include "OVCommon/Vector3.h"
@@ -88,13 +89,12 @@ class LazySusan : public RenderCallbacks {
   WorldObject* m_visualObject = nullptr;
   WorldObject* m_rotatorObject = nullptr;
   LazySusanStylusCallbacks* m_stylusCallbacks = nullptr;
-  SelectionCallbacks* m_selectionCallbacks = nullptr;
+  /// Set from any thread, read by the render thread.
+  common::SharedReference<SelectionCallbacks> m_selectionCallbacks;
   EventListener* m_listener;
   common::Radian m_rotationSpeed{0.0f};
   float m_dampingRate = 1.0f;
   RenderForwarder* m_renderForwarder = nullptr;
-  /// Guards the selection-callbacks pointer: the render thread reads it while others set it.
-  common::Mutex m_selectionLock;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "Engine/Utility/SelectionCallbacks.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
+#include "OVCommon/HeldReference.h"
 #include "OVCommon/Radian.h"
 
 namespace orvane {
@@ -58,19 +59,9 @@ void LazySusanStylusCallbacks::detach() {
   m_turntable = nullptr;
 }
 
-void LazySusanStylusCallbacks::setCurrentHit(PickDetails* hit) {
-  if (hit == m_currentHit) return;
-  if (hit) hit->addReference();
-  if (m_currentHit) m_currentHit->removeReference();
-  m_currentHit = hit;
-}
+void LazySusanStylusCallbacks::setCurrentHit(PickDetails* hit) { common::replaceHeld(m_currentHit, hit); }
 
-void LazySusanStylusCallbacks::setHoveredObject(WorldObject* object) {
-  if (object == m_hoveredObject) return;
-  if (object) object->addReference();
-  if (m_hoveredObject) m_hoveredObject->removeReference();
-  m_hoveredObject = object;
-}
+void LazySusanStylusCallbacks::setHoveredObject(WorldObject* object) { common::replaceHeld(m_hoveredObject, object); }
 
 WorldObject* LazySusanStylusCallbacks::findCandidate() const {
   CollisionComponent* component = m_currentHit ? m_currentHit->getCollisionComponent() : nullptr;

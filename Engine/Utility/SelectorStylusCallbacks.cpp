@@ -14,6 +14,7 @@
 #include "Engine/Utility/SelectionCallbacks.h"
 #include "Engine/Utility/StylusSelector.h"
 #include "Engine/World/WorldObject.h"
+#include "OVCommon/HeldReference.h"
 
 namespace orvane {
 namespace engine {
@@ -29,20 +30,13 @@ WorldObject* objectOf(const PickDetails* hit) {
   return component ? component->getWorldObject() : nullptr;
 }
 
-template <class T>
-void replace(T*& held, T* object) {
-  if (object) object->addReference();
-  if (held) held->removeReference();
-  held = object;
-}
-
 }  // namespace
 
 SelectorStylusCallbacks::SelectorStylusCallbacks(StylusSelector* selector) : m_selector(selector) { m_timer.start(); }
 
 SelectorStylusCallbacks::~SelectorStylusCallbacks() {
-  replace(m_currentHit, static_cast<PickDetails*>(nullptr));
-  replace(m_highlightedObject, static_cast<WorldObject*>(nullptr));
+  common::replaceHeld(m_currentHit, static_cast<PickDetails*>(nullptr));
+  common::replaceHeld(m_highlightedObject, static_cast<WorldObject*>(nullptr));
 }
 
 Transform SelectorStylusCallbacks::getStylusPose() const {
@@ -105,7 +99,7 @@ PickDetails* SelectorStylusCallbacks::findCurrentHit(StylusPickEvent* event) con
   return nullptr;
 }
 
-void SelectorStylusCallbacks::setCurrentHit(PickDetails* hit) { replace(m_currentHit, hit); }
+void SelectorStylusCallbacks::setCurrentHit(PickDetails* hit) { common::replaceHeld(m_currentHit, hit); }
 
 void SelectorStylusCallbacks::intersect(EventListener*, StylusPickEvent* event) {
   // Lock: this object.
@@ -134,7 +128,7 @@ void SelectorStylusCallbacks::updateHighlight() {
 void SelectorStylusCallbacks::setHighlighted(WorldObject* object) {
   SelectionCallbacks* callbacks = m_selector->m_selectionCallbacks;
   if (callbacks && m_highlightedObject) callbacks->unhighlight(m_highlightedObject);
-  replace(m_highlightedObject, object);
+  common::replaceHeld(m_highlightedObject, object);
   if (callbacks && object) callbacks->highlight(object);
 }
 

@@ -173,6 +173,33 @@ class ApplicationEnvironment {
   std::shared_ptr<tracker::ManualTrackerSource> m_source;
 };
 
+/// The fixture of an application binary: one environment and one application of type App for the whole suite,
+/// initialised at 60 Hz by startApplication (from SetUpTestSuite). A test that releases the application sets
+/// s_application to null; the tests after it are skipped.
+template <class App = RecordingApplication>
+class SharedApplicationTest : public ::testing::Test {
+ protected:
+  static void startApplication(const std::string& name, const ApplicationSettings& settings) {
+    s_environment = new ApplicationEnvironment(name, settings);
+    s_application = new App;
+    s_application->initialize(60.0f);
+  }
+  static void TearDownTestSuite() {
+    if (s_application) s_application->removeReference();
+    s_application = nullptr;
+    delete s_environment;
+    s_environment = nullptr;
+  }
+  void SetUp() override {
+    if (!s_application) GTEST_SKIP() << "the application was released by an earlier test";
+  }
+
+  static App& app() { return *s_application; }
+
+  static inline ApplicationEnvironment* s_environment = nullptr;
+  static inline App* s_application = nullptr;
+};
+
 /// The application's renderer.
 inline engine::Renderer* rendererOf(engine::DefaultApplication& application) {
   return application.getWorldManager()->getRenderManager()->getRenderer();

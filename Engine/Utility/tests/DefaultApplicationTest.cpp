@@ -82,36 +82,17 @@ class PreactivatedAudioApplication : public RecordingApplication {
   }
 };
 
-class DefaultApplicationTest : public ::testing::Test {
+class DefaultApplicationTest : public testing::SharedApplicationTest<PreactivatedAudioApplication> {
  protected:
-  static void SetUpTestSuite() {
-    s_environment = new ApplicationEnvironment("DefaultApplicationTest", {});
-    s_application = new PreactivatedAudioApplication;
-    s_application->initialize(60.0f);
-  }
-  static void TearDownTestSuite() {
-    if (s_application) s_application->removeReference();
-    s_application = nullptr;
-    delete s_environment;
-  }
-  void SetUp() override {
-    if (!s_application) GTEST_SKIP() << "the application was released by an earlier test";
-  }
+  static void SetUpTestSuite() { startApplication("DefaultApplicationTest", {}); }
 
-  static PreactivatedAudioApplication& app() { return *s_application; }
   static WorldManager& world() { return *s_application->getWorldManager(); }
   static WorldObject& screen() { return *s_application->getScreenObject(); }
   static void onRenderThread(const std::function<void()>& function) {
     testing::runOnRenderThread(testing::rendererOf(app()), function);
   }
   static std::string logText() { return ApplicationEnvironment::readFile("DefaultApplication.log"); }
-
-  static ApplicationEnvironment* s_environment;
-  static PreactivatedAudioApplication* s_application;
 };
-
-ApplicationEnvironment* DefaultApplicationTest::s_environment = nullptr;
-PreactivatedAudioApplication* DefaultApplicationTest::s_application = nullptr;
 
 TEST_F(DefaultApplicationTest, SetUpRunsItsHooksInOrderAndBuildsTheDefaultScene) {
   EXPECT_EQ(app().getName(), "Orvane Default Application");

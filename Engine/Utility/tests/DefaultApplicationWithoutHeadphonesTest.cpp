@@ -27,27 +27,14 @@ namespace {
 using testing::ApplicationEnvironment;
 using testing::RecordingApplication;
 
-class DefaultApplicationWithoutHeadphonesTest : public ::testing::Test {
+class DefaultApplicationWithoutHeadphonesTest : public testing::SharedApplicationTest<> {
  protected:
   static void SetUpTestSuite() {
     testing::ApplicationSettings settings;
     settings.noHeadphones = "1";
-    s_environment = new ApplicationEnvironment("DefaultApplicationWithoutHeadphonesTest", settings);
-    s_application = new RecordingApplication;
-    s_application->initialize(60.0f);
+    startApplication("DefaultApplicationWithoutHeadphonesTest", settings);
   }
-  static void TearDownTestSuite() {
-    s_application->removeReference();
-    delete s_environment;
-  }
-  static RecordingApplication& app() { return *s_application; }
-
-  static ApplicationEnvironment* s_environment;
-  static RecordingApplication* s_application;
 };
-
-ApplicationEnvironment* DefaultApplicationWithoutHeadphonesTest::s_environment = nullptr;
-RecordingApplication* DefaultApplicationWithoutHeadphonesTest::s_application = nullptr;
 
 TEST_F(DefaultApplicationWithoutHeadphonesTest, TheCameraFollowsTheHeadButTheListenerDoesNot) {
   WorldManager& world = *app().getWorldManager();

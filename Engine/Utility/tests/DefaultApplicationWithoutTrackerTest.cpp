@@ -16,28 +16,15 @@ using common::Vector3;
 using testing::ApplicationEnvironment;
 using testing::RecordingApplication;
 
-class DefaultApplicationWithoutTrackerTest : public ::testing::Test {
+class DefaultApplicationWithoutTrackerTest : public testing::SharedApplicationTest<> {
  protected:
   static void SetUpTestSuite() {
     testing::ApplicationSettings settings;
     settings.withHead = false;
     settings.withDisplay = false;
-    s_environment = new ApplicationEnvironment("DefaultApplicationWithoutTrackerTest", settings);
-    s_application = new RecordingApplication;
-    s_application->initialize(60.0f);
+    startApplication("DefaultApplicationWithoutTrackerTest", settings);
   }
-  static void TearDownTestSuite() {
-    s_application->removeReference();
-    delete s_environment;
-  }
-  static RecordingApplication& app() { return *s_application; }
-
-  static ApplicationEnvironment* s_environment;
-  static RecordingApplication* s_application;
 };
-
-ApplicationEnvironment* DefaultApplicationWithoutTrackerTest::s_environment = nullptr;
-RecordingApplication* DefaultApplicationWithoutTrackerTest::s_application = nullptr;
 
 TEST_F(DefaultApplicationWithoutTrackerTest, NoHeadObjectAndALoggedDefaultDisplay) {
   EXPECT_EQ(app().getWorldManager()->getWorldObject("Head Object"), nullptr);
