@@ -8,6 +8,7 @@
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/AnimationManager.h"
 #include "Engine/Animation/AnimationPose.h"
+#include "Engine/World/LockRank.h"
 
 namespace orvane {
 namespace engine {
@@ -67,9 +68,16 @@ class AnimationComponent::RemoveAllActiveClipsOp : public UpdateOp {
   AnimationComponent* m_component;
 };
 
-AnimationComponent::AnimationComponent() : Component(TYPE_ANIMATION) {}
+AnimationComponent::AnimationComponent() : Component(TYPE_ANIMATION) { rankLocks(); }
 
-AnimationComponent::AnimationComponent(const char* name) : Component(name ? name : "", TYPE_ANIMATION) {}
+AnimationComponent::AnimationComponent(const char* name) : Component(name ? name : "", TYPE_ANIMATION) { rankLocks(); }
+
+void AnimationComponent::rankLocks() {
+  m_operationLock.setRank(LockRank::ANIMATION_OPERATION);
+  m_clips.setRank(LockRank::ANIMATION_CLIPS);
+  m_activeClips.setRank(LockRank::ANIMATION_CLIPS);
+  m_clipOperations.setRank(LockRank::OPERATION_QUEUE);
+}
 
 AnimationComponent::~AnimationComponent() { removeAllClips(); }
 

@@ -93,6 +93,7 @@ class AnimationComponent : public Component {
   AnimationClip* findClip(const char* name);
   /// Queues op on the clip operations and raises flag under the update lock.
   void queueClipOperation(UpdateOp* op, AnimationUpdateFlag flag);
+  void rankLocks();
   AnimationManager* getAnimationManager() const;
   using ClipMap = common::Map<std::string, AnimationClip*>;
   /// Empties clips under its lock; dropped takes over one reference per clip.

@@ -4,6 +4,7 @@
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/AnimationComponent.h"
 #include "Engine/Animation/AnimationInterpolator.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/ManagerTrace.h"
 
 namespace orvane {
@@ -57,7 +58,11 @@ class AnimationManager::RemoveActiveComponentOp : public UpdateOp {
   AnimationComponent* m_component;
 };
 
-AnimationManager::AnimationManager() : m_interpolator(new AnimationInterpolator) {}
+AnimationManager::AnimationManager() : m_interpolator(new AnimationInterpolator) {
+  m_updateLock.setRank(LockRank::ANIMATION_UPDATE);
+  m_activeComponents.setRank(LockRank::ANIMATION_ACTIVE_LIST);
+  m_operations.setRank(LockRank::OPERATION_QUEUE);
+}
 
 AnimationManager::~AnimationManager() {
   ManagerTrace::record("AnimationManager::~AnimationManager");
@@ -91,7 +96,7 @@ AnimationTrack<Quaternion>* AnimationManager::createQuaternionTrack() { return c
 void AnimationManager::initialize(WorldManager* worldManager) {
   // Lock: update lock.
   ManagerTrace::record("AnimationManager::initialize");
-  std::lock_guard<std::mutex> updateLock(m_updateLock);
+  std::lock_guard<common::Mutex> updateLock(m_updateLock);
   ComponentManager::initialize(worldManager);
   m_initialized = true;
 }
@@ -101,7 +106,7 @@ void AnimationManager::shutdown() {
   ManagerTrace::record("AnimationManager::shutdown");
   AnimationInterpolator* interpolator = nullptr;
   {
-    std::lock_guard<std::mutex> updateLock(m_updateLock);
+    std::lock_guard<common::Mutex> updateLock(m_updateLock);
     UpdateOp::discardAll(m_operations);
     m_activeComponents.clear();
     m_initialized = false;
@@ -134,7 +139,7 @@ void AnimationManager::removeActiveComponent(AnimationComponent* component) {
 void AnimationManager::update(double time, double elapsed) {
   // Lock: update lock for the whole update.
   ManagerTrace::record("AnimationManager::update");
-  std::lock_guard<std::mutex> updateLock(m_updateLock);
+  std::lock_guard<common::Mutex> updateLock(m_updateLock);
   if (!m_initialized) return;
   processUpdateQueue();
   processActiveComponents(time, elapsed);

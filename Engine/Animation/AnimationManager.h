@@ -8,6 +8,7 @@
 #include "Engine/Animation/AnimationTrack.h"
 #include "Engine/World/ComponentManager.h"
 #include "Engine/World/UpdateOp.h"
+#include "OVCommon/Mutex.h"
 #include "OVCommon/Quaternion.h"
 #include "OVCommon/Vector3.h"
 
@@ -73,7 +74,7 @@ class AnimationManager : public ComponentManager {
   /// Changed only on the render thread inside update, and by shutdown, both under the update lock.
   common::List<AnimationComponent*> m_activeComponents;
   UpdateOpQueue m_operations;
-  std::mutex m_updateLock;
+  common::Mutex m_updateLock;
   /// Guards the interpolator pointer, which shutdown clears while factories may run elsewhere.
   std::mutex m_interpolatorLock;
   AnimationInterpolator* m_interpolator;

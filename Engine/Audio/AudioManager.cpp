@@ -9,6 +9,7 @@
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/OpenAL/OpenALRenderer.h"
 #include "Engine/Input/InputComponent6Dof.h"
+#include "Engine/World/LockRank.h"
 #include "OVCommon/Log.h"
 
 namespace orvane {
@@ -28,6 +29,8 @@ T* bind(T* component, AudioManager* manager) {
 }
 
 }  // namespace
+
+AudioManager::AudioManager() { m_headLock.setRank(LockRank::AUDIO_HEAD); }
 
 AudioManager::~AudioManager() {
   AudioManager::shutdown();

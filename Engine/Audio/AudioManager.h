@@ -28,7 +28,7 @@ class AudioManager : public ComponentManager {
   enum Implementation { IMPLEMENTATION_NONE = 0, IMPLEMENTATION_OPENAL = 1, NUM_IMPLEMENTATIONS };
 
   /// No back end, implementation 0, no head tracker, the identity head pose.
-  AudioManager() = default;
+  AudioManager();
   AudioManager(const AudioManager&) = delete;
   AudioManager& operator=(const AudioManager&) = delete;
   /// Shuts the back end down when one remains; drops the head tracker.

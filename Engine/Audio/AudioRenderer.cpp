@@ -9,11 +9,17 @@
 #include "Engine/Audio/AudioOcclusion.h"
 #include "Engine/Audio/AudioSample.h"
 #include "Engine/Audio/AudioSource.h"
+#include "Engine/World/LockRank.h"
 
 namespace orvane {
 namespace engine {
 
 using Guard = std::lock_guard<const common::Mutex>;
+
+AudioRenderer::AudioRenderer() {
+  m_deviceLock.setRank(LockRank::AUDIO_DEVICE);
+  m_activeLock.setRank(LockRank::AUDIO_ACTIVE);
+}
 
 AudioRenderer::~AudioRenderer() {
   // Not virtual from here: a subclass's own shutdown has run in its destructor already.

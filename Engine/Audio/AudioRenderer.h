@@ -27,7 +27,7 @@ class AudioRenderer : public common::ReferenceObject {
   static constexpr int NO_DEVICE = -1;
   static constexpr const char* NO_DEVICE_NAME = "NULL device";
 
-  AudioRenderer() = default;
+  AudioRenderer();
   AudioRenderer(const AudioRenderer&) = delete;
   AudioRenderer& operator=(const AudioRenderer&) = delete;
   /// Shuts down first when still initialised.

@@ -7,6 +7,7 @@
 #include "Engine/Collision/Collidable.h"
 #include "Engine/Collision/CollisionComponent.h"
 #include "Engine/Collision/DynamicsSystem.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/ManagerTrace.h"
 #include "OVCommon/Error.h"
 #include "OVCommon/Log.h"
@@ -23,7 +24,7 @@ const char* const BULLET_SYSTEM_NAME = "orvane::engine::BulletDynamicsSystem";
 
 }  // namespace
 
-CollisionManager::CollisionManager() = default;
+CollisionManager::CollisionManager() { m_dynamicsSystems.setRank(LockRank::COLLISION_MAP); }
 
 CollisionManager::~CollisionManager() { ManagerTrace::record("CollisionManager::~CollisionManager"); }
 
@@ -46,9 +47,15 @@ void CollisionManager::shutdown() {
   ManagerTrace::record("CollisionManager::shutdown");
   ComponentManager::shutdown();
   m_defaultDynamicsSystem = nullptr;
-  // Lock: map lock.
-  auto locked = SystemMap::getLockedPtr(&m_dynamicsSystems);
-  m_dynamicsSystems.clear();
+  // The systems are released after the map lock: the last reference may go with them, and their
+  // collidables' destructors take scene-graph locks, which come before it.
+  SystemMap dropped;
+  {
+    // Lock: map lock.
+    auto locked = SystemMap::getLockedPtr(&m_dynamicsSystems);
+    dropped = m_dynamicsSystems;
+    m_dynamicsSystems.clear();
+  }
 }
 
 void CollisionManager::newFrame(double time, double delta) {

@@ -12,6 +12,7 @@
 #include "Engine/Collision/PickInfo.h"
 #include "Engine/Collision/StepCallbacks.h"
 #include "Engine/Physics/PhysicsManager.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldManager.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Error.h"
@@ -49,14 +50,26 @@ DynamicsSystem::DynamicsSystem(const char* name, CollisionManager* collisionMana
     : ComponentElement(name, elementManager(collisionManager)),
       m_collisionManager(collisionManager ? collisionManager : defaultCollisionManager()),
       m_physicsManager(physicsManager ? physicsManager : defaultPhysicsManager()) {
+  setRank(LockRank::DYNAMICS_SYSTEM);
+  getUpdateLock().setRank(LockRank::DYNAMICS_UPDATE);
+  m_feedLock.setRank(LockRank::DYNAMICS_FEED);
+  m_runningLock.setRank(LockRank::DYNAMICS_RUNNING);
+  m_stepCallbacks.setRank(LockRank::DYNAMICS_LISTS);
+  m_constraintSystems.setRank(LockRank::DYNAMICS_LISTS);
+  m_collidables.setRank(LockRank::DYNAMICS_LISTS);
   for (unsigned bit = 0; bit < NUM_FLAGS; ++bit) setUpdateFlag(bit);
 }
 
 DynamicsSystem::~DynamicsSystem() {
   setRunning(false);
-  // Lock: collidable list.
-  auto collidables = List<Collidable*>::getLockedPtr(&m_collidables);
-  m_collidables.clear();
+  // Released after the list's lock: a collidable's destructor takes its object's locks.
+  List<Collidable*> dropped;
+  {
+    // Lock: collidable list.
+    auto collidables = List<Collidable*>::getLockedPtr(&m_collidables);
+    dropped = m_collidables;
+    m_collidables.clear();
+  }
 }
 
 CollisionShape* DynamicsSystem::createCollisionShape(CollisionShape::Type type) {

@@ -8,6 +8,7 @@
 #include "Engine/Collision/CollisionManager.h"
 #include "Engine/Collision/DynamicsSystem.h"
 #include "Engine/Physics/PhysicsComponent.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/ManagerTrace.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/Error.h"
@@ -16,6 +17,8 @@ namespace orvane {
 namespace engine {
 
 PhysicsManager::PhysicsManager(CollisionManager* collisionManager) : m_collisionManager(collisionManager) {
+  m_stopLock.setRank(LockRank::PHYSICS_STOP);
+  m_pauseLock.setRank(LockRank::PHYSICS_PAUSE);
   ComponentManager::setRunning(true);
 }
 
@@ -23,7 +26,7 @@ PhysicsManager::~PhysicsManager() { ManagerTrace::record("PhysicsManager::~Physi
 
 void PhysicsManager::setRunning(bool running) {
   // Lock: pause lock.
-  std::lock_guard<std::mutex> pause(m_pauseLock);
+  std::lock_guard<common::Mutex> pause(m_pauseLock);
   ComponentManager::setRunning(running);
   m_pauseCondition.notify_all();
 }
@@ -49,10 +52,10 @@ void PhysicsManager::shutdown() {
   }
   {
     // Lock: stop lock, then the pause lock.
-    std::unique_lock<std::mutex> stop(m_stopLock);
+    std::unique_lock<common::Mutex> stop(m_stopLock);
     m_stopRequested = true;
     {
-      std::lock_guard<std::mutex> pause(m_pauseLock);
+      std::lock_guard<common::Mutex> pause(m_pauseLock);
       m_pauseCondition.notify_all();
     }
     m_stopCondition.wait(stop, [this] { return m_ended; });
@@ -111,7 +114,7 @@ void PhysicsManager::run() {
   while (!m_stopRequested) {
     if (!isRunning()) {
       // Lock: pause lock.
-      std::unique_lock<std::mutex> pause(m_pauseLock);
+      std::unique_lock<common::Mutex> pause(m_pauseLock);
       m_pauseCondition.wait(pause, [this] { return isRunning() || m_stopRequested; });
       continue;
     }
@@ -123,7 +126,7 @@ void PhysicsManager::run() {
     if (sleep > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleep));
   }
   // Lock: stop lock.
-  std::lock_guard<std::mutex> stop(m_stopLock);
+  std::lock_guard<common::Mutex> stop(m_stopLock);
   m_ended = true;
   m_stopCondition.notify_all();
 }

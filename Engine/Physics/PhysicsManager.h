@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Engine/World/ComponentManager.h"
+#include "OVCommon/Mutex.h"
 #include "OVCommon/Timer.h"
 
 namespace orvane {
@@ -76,10 +77,10 @@ class PhysicsManager : public ComponentManager {
   bool m_ended = false;  ///< guarded by the stop lock
   std::condition_variable m_startCondition;
   std::mutex m_startLock;
-  std::condition_variable m_pauseCondition;
-  std::mutex m_pauseLock;
-  std::condition_variable m_stopCondition;
-  std::mutex m_stopLock;
+  std::condition_variable_any m_pauseCondition;
+  common::Mutex m_pauseLock;
+  std::condition_variable_any m_stopCondition;
+  common::Mutex m_stopLock;
   common::Timer m_timer;
   std::atomic<double> m_desiredFrameTime{1.0 / 120.0};
 };

@@ -5,11 +5,14 @@
 #include <mutex>
 
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/World/LockRank.h"
 
 namespace orvane {
 namespace engine {
 
-PostEventCondition::PostEventCondition(ProcessorComponent* processor) : ProcessorArmingCondition(processor) {}
+PostEventCondition::PostEventCondition(ProcessorComponent* processor) : ProcessorArmingCondition(processor) {
+  m_eventLock.setRank(LockRank::ARMING_CONDITION);
+}
 
 void PostEventCondition::arm(ProcessorManager* manager, double time) {
   if (manager) manager->armEvents(this);

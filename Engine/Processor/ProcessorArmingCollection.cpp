@@ -5,6 +5,7 @@
 
 #include "Engine/Processor/ProcessorComponent.h"
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/World/LockRank.h"
 
 namespace orvane {
 namespace engine {
@@ -12,7 +13,13 @@ namespace engine {
 using Conditions = common::List<ProcessorArmingCondition*>;
 
 ProcessorArmingCollection::ProcessorArmingCollection(ProcessorComponent* processor)
-    : ProcessorArmingCondition(processor) {}
+    : ProcessorArmingCollection(processor, LockRank::ARMING_COLLECTION) {}
+
+ProcessorArmingCollection::ProcessorArmingCollection(ProcessorComponent* processor,
+                                                     const common::LockOrder::Rank& listRank)
+    : ProcessorArmingCondition(processor) {
+  m_conditions.setRank(listRank);
+}
 
 ProcessorArmingCollection::~ProcessorArmingCollection() { m_conditions.clear(); }
 

@@ -4,6 +4,7 @@
 
 #include "Common/Memory/List.h"
 #include "Engine/Processor/ProcessorArmingCondition.h"
+#include "OVCommon/LockOrder.h"
 
 namespace orvane {
 namespace engine {
@@ -14,6 +15,9 @@ namespace engine {
 class ProcessorArmingCollection : public ProcessorArmingCondition {
  public:
   explicit ProcessorArmingCollection(ProcessorComponent* processor);
+  /// listRank places the list's lock in the lock order: a processor's trigger collection is
+  /// filled under an armed list's lock, which comes after a condition collection's.
+  ProcessorArmingCollection(ProcessorComponent* processor, const common::LockOrder::Rank& listRank);
   /// Releases the members without disarming them: a collection that is still armed is held by
   /// its processor and so never destroyed.
   ~ProcessorArmingCollection() override;

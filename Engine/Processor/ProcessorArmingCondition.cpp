@@ -1,10 +1,14 @@
 // ProcessorArmingCondition - the base's inert arming and its time debt.
 #include "Engine/Processor/ProcessorArmingCondition.h"
 
+#include "Engine/World/LockRank.h"
+
 namespace orvane {
 namespace engine {
 
-ProcessorArmingCondition::ProcessorArmingCondition(ProcessorComponent* processor) : m_processor(processor) {}
+ProcessorArmingCondition::ProcessorArmingCondition(ProcessorComponent* processor) : m_processor(processor) {
+  setRank(LockRank::ARMING_CONDITION);
+}
 
 ProcessorArmingCondition::~ProcessorArmingCondition() = default;
 

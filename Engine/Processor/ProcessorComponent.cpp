@@ -6,6 +6,7 @@
 #include "Engine/Processor/ProcessorArmingCollection.h"
 #include "Engine/Processor/ProcessorComponentCallbacks.h"
 #include "Engine/Processor/ProcessorManager.h"
+#include "Engine/World/LockRank.h"
 #include "OVCommon/Log.h"
 
 namespace orvane {
@@ -25,7 +26,10 @@ std::mutex& chainLock() {
 }  // namespace
 
 ProcessorComponent::ProcessorComponent(const char* name)
-    : Component(name ? name : "", TYPE_PROCESSOR), m_triggerCollection(new ProcessorArmingCollection(this)) {}
+    : Component(name ? name : "", TYPE_PROCESSOR),
+      m_triggerCollection(new ProcessorArmingCollection(this, LockRank::TRIGGER_COLLECTION)) {
+  setRank(LockRank::PROCESSOR);
+}
 
 ProcessorComponent::~ProcessorComponent() {
   if (m_callbacks) m_callbacks->removeReference();

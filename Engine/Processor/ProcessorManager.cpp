@@ -12,6 +12,7 @@
 #include "Engine/Processor/ProcessorComponentCallbacks.h"
 #include "Engine/Processor/TimerCondition.h"
 #include "Engine/Processor/WorkerPool.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/ManagerTrace.h"
 #include "OVCommon/Log.h"
 #include "Win32/Sleep.h"
@@ -27,6 +28,13 @@ ProcessorManager::ProcessorManager(bool explicitMode) : ProcessorManager(explici
 
 ProcessorManager::ProcessorManager(bool explicitMode, Clock clock, Sleep sleep)
     : m_explicitMode(explicitMode), m_clock(std::move(clock)), m_sleep(std::move(sleep)) {
+  m_stopLock.setRank(LockRank::PROCESSOR_STOP);
+  m_pauseLock.setRank(LockRank::PROCESSOR_PAUSE);
+  m_armingLock.setRank(LockRank::PROCESSOR_ARMING);
+  m_armedNewFrameConditions.setRank(LockRank::ARMED_LIST);
+  m_armedPostEventConditions.setRank(LockRank::ARMED_LIST);
+  m_armedTimerConditions.setRank(LockRank::ARMED_LIST);
+  m_triggeredProcessors.setRank(LockRank::ARMED_LIST);
   m_timer.start();
   if (!m_clock) m_clock = [this] { return m_timer.getElapsedSeconds(); };
   if (!m_sleep) m_sleep = [](unsigned milliseconds) { win32::Sleep(milliseconds); };
@@ -45,7 +53,7 @@ ProcessorManager::~ProcessorManager() {
 
 void ProcessorManager::setRunning(bool running) {
   // Lock: pause lock; a dispatch holds it for its whole batch.
-  std::lock_guard<std::mutex> pause(m_pauseLock);
+  std::lock_guard<common::Mutex> pause(m_pauseLock);
   ComponentManager::setRunning(running);
   m_pauseCondition.notify_all();
 }
@@ -81,7 +89,7 @@ void ProcessorManager::stopThread() {
   // Lock: stop lock, then (through setRunning) the pause lock.
   if (!m_processorThread.joinable()) return;
   {
-    std::unique_lock<std::mutex> stop(m_stopLock);
+    std::unique_lock<common::Mutex> stop(m_stopLock);
     m_stopRequested = true;
     // Not running wakes a paused thread and waits for a batch in progress.
     ComponentManager::shutdown();
@@ -275,13 +283,13 @@ void ProcessorManager::reportThreadStarted() {
 
 void ProcessorManager::waitWhilePaused() {
   // Lock: pause lock; a resume or a stop between the caller's test and the wait is seen here.
-  std::unique_lock<std::mutex> pause(m_pauseLock);
+  std::unique_lock<common::Mutex> pause(m_pauseLock);
   m_pauseCondition.wait(pause, [this] { return isRunning() || m_stopRequested; });
 }
 
 void ProcessorManager::reportThreadEnded() {
   // Lock: stop lock.
-  std::lock_guard<std::mutex> stop(m_stopLock);
+  std::lock_guard<common::Mutex> stop(m_stopLock);
   m_threadEnded = true;
   m_stopCondition.notify_all();
 }
@@ -310,7 +318,7 @@ void ProcessorManager::dispatchTasks(const Processors& processors, double time, 
   unsigned threads = m_numProcessorThreads;
   if (threads > 1 && !m_workerPool) m_workerPool = std::make_unique<WorkerPool>(threads);
   {
-    std::lock_guard<std::mutex> pause(m_pauseLock);
+    std::lock_guard<common::Mutex> pause(m_pauseLock);
     if (isRunning()) {
       // A pool that could start no worker would never run the batch.
       bool onPool = threads > 1 && m_workerPool->getSize() > 0;

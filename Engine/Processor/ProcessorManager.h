@@ -149,13 +149,13 @@ class ProcessorManager : public ComponentManager {
   bool m_threadEnded = false;    ///< under the stop lock
   bool m_explicitMode;
   std::thread m_processorThread;
-  std::mutex m_stopLock;
-  std::condition_variable m_stopCondition;
+  common::Mutex m_stopLock;
+  std::condition_variable_any m_stopCondition;
   std::mutex m_startLock;
   std::condition_variable m_startCondition;
   /// Also held for every dispatch of a batch of processors.
-  std::mutex m_pauseLock;
-  std::condition_variable m_pauseCondition;
+  common::Mutex m_pauseLock;
+  std::condition_variable_any m_pauseCondition;
   common::Timer m_timer;
   Clock m_clock;
   Sleep m_sleep;

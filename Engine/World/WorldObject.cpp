@@ -103,30 +103,52 @@ void WorldObject::detachComponent(Component* component, bool listenersFirst) {
   component->setWorldObject(nullptr);
 }
 
+// A removed component is released after the table's lock: the table's reference may be the last,
+// and a component's destructor releases objects (event listeners, collidables) whose destructors
+// take locks that come before the table.
+
 void WorldObject::removeComponent(Component* component) {
-  // Lock: component table.
-  Guard table(m_components);
-  if (!component || m_components.get(component->getType()) != component) return;
-  detachComponent(component, true);
-  m_components.remove(component->getType());
-  m_hasComponents.store(!m_components.isEmpty(), std::memory_order_release);
-  notifyListeners(NOTIFICATION_TYPE_UPDATED);
+  Component* removed = nullptr;
+  {
+    // Lock: component table.
+    Guard table(m_components);
+    removed = takeComponent(component);
+  }
+  if (removed) removed->removeReference();
 }
 
 void WorldObject::removeComponentByType(Component::Type type) {
-  // Lock: component table (recursive: removeComponent takes it again).
-  Guard table(m_components);
-  if (Component* component = m_components.get(type)) removeComponent(component);
+  Component* removed = nullptr;
+  {
+    // Lock: component table.
+    Guard table(m_components);
+    removed = takeComponent(m_components.get(type));
+  }
+  if (removed) removed->removeReference();
+}
+
+Component* WorldObject::takeComponent(Component* component) {
+  if (!component || m_components.get(component->getType()) != component) return nullptr;
+  detachComponent(component, true);
+  component->addReference();
+  m_components.remove(component->getType());
+  m_hasComponents.store(!m_components.isEmpty(), std::memory_order_release);
+  notifyListeners(NOTIFICATION_TYPE_UPDATED);
+  return component;
 }
 
 void WorldObject::removeAllComponents() {
-  // Lock: component table.
-  Guard table(m_components);
-  if (m_components.isEmpty()) return;
-  for (const auto& entry : m_components) detachComponent(entry.second, false);
-  m_components.clear();
-  m_hasComponents.store(false, std::memory_order_release);
-  notifyListeners(NOTIFICATION_TYPE_UPDATED);
+  common::Map<Component::Type, Component*> removed;
+  {
+    // Lock: component table.
+    Guard table(m_components);
+    if (m_components.isEmpty()) return;
+    for (const auto& entry : m_components) detachComponent(entry.second, false);
+    removed = m_components;
+    m_components.clear();
+    m_hasComponents.store(false, std::memory_order_release);
+    notifyListeners(NOTIFICATION_TYPE_UPDATED);
+  }
 }
 
 Component* WorldObject::getComponent(Component::Type type) const {

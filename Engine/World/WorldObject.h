@@ -194,6 +194,10 @@ class WorldObject : public common::ReferenceObject {
   /// Unregisters the component and tells its listeners, in the order asked for, then clears its
   /// world object. The caller holds the component table's lock and drops the entry afterwards.
   void detachComponent(Component* component, bool listenersFirst);
+  /// Detaches component and takes it out of the table, handing the table's reference to the
+  /// caller, who drops it after the table's lock; null when component is not in the table. The
+  /// caller holds the table's lock.
+  Component* takeComponent(Component* component);
   void appendDepthFirst(Component::Type type, common::List<WorldObject*>& traversal);
 
   /// The camera of the default world's on-screen render buffer, or null.

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "Engine/3rdParty/btogre/MeshToShapeConverter.h"
@@ -21,6 +22,7 @@
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/VertexBuffer.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Log.h"
 #include "OVCommon/Math.h"
@@ -119,6 +121,8 @@ btCollisionShape* compoundOf(btCollisionShape* child, const btVector3& offset) {
 BulletCollidable::BulletCollidable(const char* name, CollisionShape* shape, DynamicsSystem& system,
                                    CollisionComponent* component, PhysicsComponent* physics)
     : Collidable(name, shape, system, component, physics) {
+  m_shapeLock.setRank(LockRank::COLLIDABLE_SHAPE);
+  m_writeBackLock.setRank(LockRank::COLLIDABLE_WRITE_BACK);
   if (!component) return;
   auto* listener = new BtOgreComponentListener;
   component->addListener(listener, static_cast<unsigned>(-1));
@@ -128,10 +132,16 @@ BulletCollidable::BulletCollidable(const char* name, CollisionShape* shape, Dyna
 BulletCollidable::~BulletCollidable() {
   delete m_collisionObject;
   deleteShape(m_bulletShape);
-  // Lock: shape lock.
-  std::lock_guard<std::mutex> shapeLock(m_shapeLock);
-  deleteShape(m_deliveredHull);
-  if (m_renderComponent) m_renderComponent->removeReference();
+  RenderComponent* renderComponent = nullptr;
+  {
+    // Lock: shape lock.
+    std::lock_guard<Mutex> shapeLock(m_shapeLock);
+    deleteShape(m_deliveredHull);
+    renderComponent = std::exchange(m_renderComponent, nullptr);
+  }
+  // Released after the lock: the last reference may go, and a component's destructor takes the
+  // scene-graph locks, which come before it.
+  if (renderComponent) renderComponent->removeReference();
 }
 
 void BulletCollidable::setCollisionComponent(CollisionComponent* component) {
@@ -164,7 +174,7 @@ void BulletCollidable::updateImpl(const UpdateFlags& given) {
 
 RenderComponent* BulletCollidable::findRenderComponent() {
   // Lock: shape lock.
-  std::lock_guard<std::mutex> shapeLock(m_shapeLock);
+  std::lock_guard<Mutex> shapeLock(m_shapeLock);
   return m_renderComponent;
 }
 
@@ -173,7 +183,7 @@ void BulletCollidable::setRenderComponent(RenderComponent* component) {
   RenderComponent* previous = nullptr;
   {
     // Lock: shape lock.
-    std::lock_guard<std::mutex> shapeLock(m_shapeLock);
+    std::lock_guard<Mutex> shapeLock(m_shapeLock);
     previous = m_renderComponent;
     m_renderComponent = component;
   }
@@ -231,7 +241,7 @@ btCollisionShape* BulletCollidable::buildShape(RenderComponent* renderComponent)
       if (renderComponent && !renderComponent->isUsingSceneGraph()) {
         // A native mesh: the render thread builds the hull; take it once delivered.
         // Lock: shape lock.
-        std::lock_guard<std::mutex> shapeLock(m_shapeLock);
+        std::lock_guard<Mutex> shapeLock(m_shapeLock);
         shape = m_deliveredHull;
         m_deliveredHull = nullptr;
         m_awaitingHull = shape == nullptr;
@@ -401,7 +411,7 @@ void BulletCollidable::commit() {
                        Quaternion::FromAngleAxis(common::Radian(angular.y()), Vector3::UNIT_Y) *
                        Quaternion::FromAngleAxis(common::Radian(angular.z()), Vector3::UNIT_Z));
   // Lock: write-back lock.
-  std::lock_guard<std::mutex> writeBackLock(m_writeBackLock);
+  std::lock_guard<Mutex> writeBackLock(m_writeBackLock);
   if (m_writeBackObject) writeBack(*m_writeBackObject, t);
 }
 
@@ -417,7 +427,7 @@ void BulletCollidable::writeBack(WorldObject& object, const Transform& pose) {
 
 void BulletCollidable::setWriteBackObject(WorldObject* object) {
   // Lock: write-back lock.
-  std::lock_guard<std::mutex> writeBackLock(m_writeBackLock);
+  std::lock_guard<Mutex> writeBackLock(m_writeBackLock);
   m_writeBackObject = object;
 }
 
@@ -492,7 +502,7 @@ void BulletCollidable::BtOgreUpdater::update() {
 
 void BulletCollidable::deliverHull(btCollisionShape* hull) {
   // Lock: shape lock.
-  std::lock_guard<std::mutex> shapeLock(m_shapeLock);
+  std::lock_guard<Mutex> shapeLock(m_shapeLock);
   deleteShape(m_deliveredHull);
   m_deliveredHull = hull;
 }

@@ -2,11 +2,10 @@
 // physics thread, a native mesh's hull delivered from the render thread.
 #pragma once
 
-#include <mutex>
-
 #include "Engine/Collision/Collidable.h"
 #include "Engine/Render/RenderUpdater.h"
 #include "Engine/World/ComponentListener.h"
+#include "OVCommon/Mutex.h"
 #include "OVCommon/Transform.h"
 
 class btCollisionObject;
@@ -112,11 +111,11 @@ class BulletCollidable : public Collidable {
 
   btCollisionObject* m_collisionObject = nullptr;
   btCollisionShape* m_bulletShape = nullptr;
-  std::mutex m_shapeLock;
+  common::Mutex m_shapeLock;
   btCollisionShape* m_deliveredHull = nullptr;   ///< guarded by the shape lock
   RenderComponent* m_renderComponent = nullptr;  ///< guarded by the shape lock
   bool m_awaitingHull = false;
-  std::mutex m_writeBackLock;
+  common::Mutex m_writeBackLock;
   WorldObject* m_writeBackObject = nullptr;  ///< guarded by the write-back lock
   UpdateFlags m_deferredFlags;               ///< changes waiting for a Bullet shape
   float m_baseLinearSleepingThreshold = -1.0f;

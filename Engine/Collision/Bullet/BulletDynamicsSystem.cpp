@@ -15,6 +15,7 @@
 #include "Engine/Collision/StepCallbacks.h"
 #include "Engine/Event/CollisionEvent.h"
 #include "Engine/Event/EventDispatcher.h"
+#include "Engine/World/LockRank.h"
 #include "Engine/World/WorldManager.h"
 #include "OVCommon/Log.h"
 
@@ -186,7 +187,11 @@ bool BulletContactCallbacks::destroyed(void* userPersistentData) {
 
 BulletDynamicsSystem::BulletDynamicsSystem(const char* name, CollisionManager* collisionManager,
                                            PhysicsManager* physicsManager)
-    : DynamicsSystem(name, collisionManager, physicsManager) {}
+    : DynamicsSystem(name, collisionManager, physicsManager) {
+  m_changedCollidables.setRank(LockRank::DYNAMICS_LISTS);
+  m_waitingCollidables.setRank(LockRank::DYNAMICS_LISTS);
+  m_worldLock.setRank(LockRank::BULLET_WORLD);
+}
 
 BulletDynamicsSystem::~BulletDynamicsSystem() {
   // Lock: own lock, then the world lock.

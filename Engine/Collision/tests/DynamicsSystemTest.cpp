@@ -11,6 +11,7 @@
 #include "Engine/Collision/StepCallbacks.h"
 #include "Engine/Collision/tests/CollisionTestDoubles.h"
 #include "Engine/Event/CollisionEvent.h"
+#include "Engine/Event/EventListener.h"
 #include "Engine/Physics/PhysicsManager.h"
 #include "Engine/World/WorldObject.h"
 #include "OVCommon/Quaternion.h"
@@ -261,6 +262,40 @@ TEST_F(DynamicsSystemTest, CollisionEventHoldsBothComponentsForItsLife) {
   EXPECT_EQ(event->getContactPoint().componentA->getName(), "A");
   event->removeReference();
   EXPECT_EQ(b->getReferenceCount(), 1);
+}
+
+TEST_F(DynamicsSystemTest, AComponentLeavingItsObjectReleasesItsEventListenerAfterTheTableLock) {
+#if !defined(ORVANE_CHECKS)
+  GTEST_SKIP() << "the lock order is checked in the debug configuration only";
+#else
+  // The table's reference is the component's last, and the component's the listener's last: the
+  // listener's destructor takes its children list, which comes before the component table.
+  struct Case {
+    const char* name;
+    bool inWorld;
+    void (*leave)(Ref<WorldObject>& object);
+  };
+  const Case cases[] = {
+      {"removeComponent", true, [](Ref<WorldObject>& object) { object->removeComponent(collisionOf(object.get())); }},
+      {"removeComponentByType", true,
+       [](Ref<WorldObject>& object) { object->removeComponentByType(Component::TYPE_COLLISION); }},
+      {"removeAllComponents", true, [](Ref<WorldObject>& object) { object->removeAllComponents(); }},
+      {"object destroyed", false, [](Ref<WorldObject>& object) { object.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<WorldObject> holder(object("Holder"));
+    if (c.inWorld) w.world->addWorldObject(holder.get());
+    auto* listener = new EventListener;
+    listener->addChildEventListener(Ref<EventListener>(new EventListener).get());
+    collisionOf(holder.get())->setEventListener(listener);
+    listener->removeReference();
+    testing::RecordedChecks checks;
+    c.leave(holder);
+    EXPECT_TRUE(checks.messages.empty()) << checks.messages.front();
+    if (c.inWorld) w.world->removeWorldObject(holder.get());
+  }
+#endif
 }
 
 TEST_F(DynamicsSystemTest, ReferencesAreTakenOnlyOnComponentsStillCounted) {
