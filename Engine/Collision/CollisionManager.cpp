@@ -60,9 +60,13 @@ void CollisionManager::shutdown() {
 
 void CollisionManager::newFrame(double time, double delta) {
   ManagerTrace::record("CollisionManager::newFrame");
-  // Lock: map lock.
-  auto locked = SystemMap::getLockedPtr(&m_dynamicsSystems);
-  for (auto& entry : m_dynamicsSystems) entry.second->newFrame(time, delta);
+  DynamicsSystem::HeldComponents fed;
+  {
+    // Lock: map lock.
+    auto locked = SystemMap::getLockedPtr(&m_dynamicsSystems);
+    for (auto& entry : m_dynamicsSystems) entry.second->newFrame(time, delta, fed);
+  }
+  DynamicsSystem::releaseHeldComponents(fed);
 }
 
 DynamicsSystem* CollisionManager::createNamedSystem(const char* name) {

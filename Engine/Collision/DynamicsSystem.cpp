@@ -229,30 +229,32 @@ bool DynamicsSystem::isRunning() const {
   return m_running;
 }
 
-void DynamicsSystem::newFrame(double time, double elapsed) {
+void DynamicsSystem::releaseHeldComponents(HeldComponents& components) {
+  for (CollisionComponent* component : components) component->removeReference();
+  components.clear();
+}
+
+void DynamicsSystem::newFrame(double time, double elapsed, HeldComponents& held) {
   if (!isRunning()) return;
   // Reading a world transform takes world-object locks, which come before this system's locks:
   // the components are collected (each with a reference) first and fed afterwards.
   // Lock: feed lock.
   std::lock_guard<Mutex> feedLock(m_feedLock);
-  for (CollisionComponent* component : collectComponents()) {
-    component->feedWorldTransform(true);
-    component->removeReference();
-  }
+  const size_t first = held.size();
+  collectComponents(held);
+  for (size_t i = first; i < held.size(); ++i) held[i]->feedWorldTransform(true);
 }
 
-std::vector<CollisionComponent*> DynamicsSystem::collectComponents() {
-  std::vector<CollisionComponent*> components;
+void DynamicsSystem::collectComponents(HeldComponents& components) {
   // Lock: own lock (a component being destroyed waits), then the collidable list.
   std::lock_guard<DynamicsSystem> own(*this);
   auto list = List<Collidable*>::getLockedPtr(&m_collidables);
-  components.reserve(m_collidables.getSize());
+  components.reserve(components.size() + m_collidables.getSize());
   for (Collidable* collidable : m_collidables) {
     CollisionComponent* component = collidable->getCollisionComponent();
     // A component whose last reference is gone is being destroyed: leave it alone.
     if (component && component->addReferenceIfCounted()) components.push_back(component);
   }
-  return components;
 }
 
 ConstraintSystem* DynamicsSystem::getDefaultConstraintSystem() {

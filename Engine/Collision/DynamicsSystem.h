@@ -95,8 +95,15 @@ class DynamicsSystem : public ComponentElement {
   void setRunning(bool running);
   bool isRunning() const;
 
-  /// Render thread, once per frame: feeds each collidable its component's world transform.
-  void newFrame(double time, double elapsed);
+  /// Components a pass (a frame's feed, a step's write-back) holds one reference on each. The
+  /// pass's caller releases them after the map lock: the last reference may go, and a component's
+  /// destructor takes scene-graph and event-listener locks, which come before the collision locks.
+  using HeldComponents = std::vector<CollisionComponent*>;
+  static void releaseHeldComponents(HeldComponents& components);
+
+  /// Render thread, once per frame: feeds each collidable its component's world transform. The
+  /// components fed are appended to held.
+  void newFrame(double time, double elapsed, HeldComponents& held);
 
   /// The first constraint system, created on first use.
   // Lock: constraint-system list.
@@ -114,8 +121,8 @@ class DynamicsSystem : public ComponentElement {
  protected:
   friend class PhysicsManager;
 
-  /// Physics thread: one step of seconds.
-  virtual void simulationStep(float seconds) = 0;
+  /// Physics thread: one step of seconds. The components written back are appended to held.
+  virtual void simulationStep(float seconds, HeldComponents& held) = 0;
   virtual ConstraintSystem* createConstraintSystem() = 0;
 
   // ComponentElement
@@ -133,9 +140,9 @@ class DynamicsSystem : public ComponentElement {
                                        const common::Vector3& point, std::vector<PickDetails*>& hits, bool geometryPick,
                                        bool sort);
 
-  /// The components of the listed collidables that are still counted, one reference each.
+  /// Appends the components of the listed collidables that are still counted, one reference each.
   // Lock: own lock, then the collidable list.
-  std::vector<CollisionComponent*> collectComponents();
+  void collectComponents(HeldComponents& components);
 
   /// For back ends: the zombie flag of a collidable entering or leaving the list.
   static void setCollidableZombie(Collidable& collidable, bool zombie);

@@ -85,10 +85,14 @@ void PhysicsManager::deleteComponent(PhysicsComponent* component) {
 void PhysicsManager::processOneIteration(float seconds) {
   ManagerTrace::record("PhysicsManager::processOneIteration");
   if (!m_collisionManager) return;
-  // Lock: the collision manager's map lock, for the whole iteration.
   auto& systems = m_collisionManager->getDynamicsSystems();
-  auto locked = common::Map<std::string, DynamicsSystem*>::getLockedPtr(&systems);
-  for (auto& entry : systems) entry.second->simulationStep(seconds);
+  DynamicsSystem::HeldComponents written;
+  {
+    // Lock: the collision manager's map lock, for the whole iteration.
+    auto locked = common::Map<std::string, DynamicsSystem*>::getLockedPtr(&systems);
+    for (auto& entry : systems) entry.second->simulationStep(seconds, written);
+  }
+  DynamicsSystem::releaseHeldComponents(written);
 }
 
 int PhysicsManager::computeSleepMilliseconds(double desiredFrameTime, double frameTime) {

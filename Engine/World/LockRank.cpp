@@ -18,6 +18,7 @@ const Rank LockRank::INPUT_DEVICES{34, "input manager's device registry"};
 const Rank LockRank::ANIMATION_UPDATE{36, "animation manager's update lock"};
 const Rank LockRank::PHYSICS_STOP{37, "physics manager's stop lock"};
 const Rank LockRank::PHYSICS_PAUSE{38, "physics manager's pause lock"};
+const Rank LockRank::COLLISION_MAP{39, "collision manager's dynamics-system map"};
 const Rank LockRank::ROOT_LIST{40, "world manager's root-list lock"};
 const Rank LockRank::CHILDREN{50, "world object's children lock"};
 const Rank LockRank::TRANSFORM{60, "world object's transform lock"};
@@ -31,7 +32,6 @@ const Rank LockRank::ARMING_COLLECTION{81, "arming collection's condition list"}
 const Rank LockRank::ARMED_LIST{82, "processor manager's armed or triggered list"};
 const Rank LockRank::TRIGGER_COLLECTION{83, "processor's trigger collection"};
 const Rank LockRank::ARMING_CONDITION{84, "arming condition's own or event lock"};
-const Rank LockRank::COLLISION_MAP{90, "collision manager's dynamics-system map"};
 const Rank LockRank::DYNAMICS_FEED{91, "dynamics system's feed lock"};
 const Rank LockRank::DYNAMICS_SYSTEM{92, "dynamics system's own lock"};
 const Rank LockRank::DYNAMICS_UPDATE{93, "dynamics system's update lock"};

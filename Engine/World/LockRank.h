@@ -33,6 +33,9 @@ class LockRank {
   // event callback); nothing is locked under them.
   static const common::LockOrder::Rank PHYSICS_STOP;
   static const common::LockOrder::Rank PHYSICS_PAUSE;
+  /// The collision manager's dynamics-system map: held for a whole physics iteration (step
+  /// callbacks, write-back to the objects) and for the render thread's transform feed.
+  static const common::LockOrder::Rank COLLISION_MAP;
   // The scene graph.
   static const common::LockOrder::Rank ROOT_LIST;
   static const common::LockOrder::Rank CHILDREN;
@@ -53,9 +56,8 @@ class LockRank {
   static const common::LockOrder::Rank ARMED_LIST;
   static const common::LockOrder::Rank TRIGGER_COLLECTION;
   static const common::LockOrder::Rank ARMING_CONDITION;
-  // Collision: components join a system under their object's component table; the physics step
-  // and the render thread's feed hold the map lock for a whole pass.
-  static const common::LockOrder::Rank COLLISION_MAP;
+  // Collision: components join a system under their object's component table, and leave it there
+  // before they wait on the feed lock.
   static const common::LockOrder::Rank DYNAMICS_FEED;
   /// A dynamics system's own lock: steps, queries, the feed's collection and a collision
   /// component's unlinking; it guards the contact records.

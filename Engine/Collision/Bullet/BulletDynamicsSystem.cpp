@@ -323,7 +323,7 @@ bool BulletDynamicsSystem::enterWorld(BulletCollidable& collidable) {
   return true;
 }
 
-void BulletDynamicsSystem::simulationStep(float seconds) {
+void BulletDynamicsSystem::simulationStep(float seconds, HeldComponents& held) {
   const List<StepCallbacks*> callbacks = [this] {
     // Lock: step-callbacks list.
     auto list = List<StepCallbacks*>::getLockedPtr(&getStepCallbacks());
@@ -332,11 +332,11 @@ void BulletDynamicsSystem::simulationStep(float seconds) {
   if (!stepWorld(seconds, callbacks)) return;
   // The write-back takes world-object locks, which come before this system's own lock: it runs on
   // the components collected (each with a reference) under that lock, after it is released.
-  for (CollisionComponent* component : collectComponents()) {
-    if (Collidable* collidable = component->getCollidable())
+  const size_t first = held.size();
+  collectComponents(held);
+  for (size_t i = first; i < held.size(); ++i)
+    if (Collidable* collidable = held[i]->getCollidable())
       if (collidable->isLive()) collidable->commit();
-    component->removeReference();
-  }
   for (StepCallbacks* each : callbacks) each->postStep(seconds);
 }
 

@@ -65,7 +65,7 @@ class BulletDynamicsSystem : public DynamicsSystem {
 
  protected:
   // DynamicsSystem
-  void simulationStep(float seconds) override;
+  void simulationStep(float seconds, HeldComponents& held) override;
   ConstraintSystem* createConstraintSystem() override;
   // ComponentElement
   void updateImpl(const UpdateFlags& flags) override;

@@ -127,7 +127,7 @@ class TestDynamicsSystem : public engine::DynamicsSystem {
   RayQuery ray;
 
  protected:
-  void simulationStep(float seconds) override { ++steps; }
+  void simulationStep(float seconds, HeldComponents& held) override { ++steps; }
   engine::ConstraintSystem* createConstraintSystem() override {
     ++constraintSystemsCreated;
     return new TestConstraintSystem(this);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Engine/Collision/Bullet/BulletConstraintSystem.h"
@@ -21,10 +22,13 @@
 #include "Engine/Collision/CollisionSphere.h"
 #include "Engine/Collision/PickDetails.h"
 #include "Engine/Collision/PickInfo.h"
+#include "Engine/Collision/StepCallbacks.h"
+#include "Engine/Event/EventListener.h"
 #include "Engine/Render/AttributeArray.h"
 #include "Engine/Render/RenderComponent.h"
 #include "Engine/Render/RenderManager.h"
 #include "Engine/Render/VertexBuffer.h"
+#include "OVCommon/Error.h"
 #include "OVCommon/Math.h"
 #include "OVCommon/testing/LogCapture.h"
 
@@ -449,6 +453,46 @@ TEST_F(BulletTest, DestroyingAComponentMidContactLeavesNoRecordBehind) {
   // The departing collidable is a zombie by the time its contacts go: nothing about them.
   EXPECT_EQ(std::count(types.begin(), types.end(), 21), 0);
   EXPECT_EQ(w.system->getDynamicsWorld()->getNumCollisionObjects(), 1);
+}
+
+TEST_F(BulletTest, AComponentLeavingDuringAStepIsReleasedAfterTheMapLock) {
+#if !defined(ORVANE_CHECKS)
+  GTEST_SKIP() << "the lock order is checked in the debug configuration only";
+#else
+  // The step's write-back holds the last reference on a component that leaves its object in a
+  // post-step callback. The component's destructor releases its event listener, whose children
+  // list comes before the map lock that the iteration holds.
+  class Leaving : public StepCallbacks {
+   public:
+    explicit Leaving(WorldObject* object) : m_object(object) {}
+    // StepCallbacks
+    void postStep(float) override {
+      if (WorldObject* object = std::exchange(m_object, nullptr))
+        object->removeComponentByType(Component::TYPE_COLLISION);
+    }
+
+   private:
+    WorldObject* m_object;
+  };
+  WorldObject* a = w.add("A", box.get(), Vector3::ZERO, Motion::MOTION_TYPE_KINEMATIC, false);
+  auto* listener = new EventListener;
+  listener->addChildEventListener(Ref<EventListener>(new EventListener).get());
+  BulletTestWorld::collisionOf(a)->setEventListener(listener);
+  listener->removeReference();
+  Ref<Leaving> leaving(new Leaving(a));
+  w.system->addStepCallbacks(*leaving);
+  std::vector<std::string> reports;
+  common::Error::Handler previous =
+      common::Error::setHandler([&](common::Error::CheckType, unsigned, const char*, int, const char* message) {
+        reports.push_back(message);
+        return false;
+      });
+  w.step();
+  common::Error::setHandler(previous);
+  w.system->removeStepCallbacks(*leaving);
+  EXPECT_EQ(a->getComponent(Component::TYPE_COLLISION), nullptr);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+#endif
 }
 
 TEST_F(BulletTest, LoadedConstraintPostsActivationEveryStep) {
