@@ -28,10 +28,11 @@ class WorldObject;
 
 /// Abstract: a back end implements the collidables, the shape query and the step. Lengths enter
 /// the back end's world multiplied by the world scale and come back divided by it.
-/// Lock order: the collision manager's map lock, then this system's own lock (held by steps,
-/// frames and queries, and by a collision component's destructor while it unlinks), then the
-/// element update lock, then one of the list locks, then a collidable's update lock. The update
-/// lock and the list locks are recursive: removeCollidable runs inside the element update.
+/// Lock order: the collision manager's map lock, then the feed lock, then this system's own lock
+/// (held by steps, the feed's collection and queries, and by a collision component's destructor
+/// while it unlinks), then the element update lock, then the back end's world lock, then one of the
+/// list locks, then a collidable's update lock. The update lock and the list locks are recursive:
+/// removeCollidable runs inside the element update.
 class DynamicsSystem : public ComponentElement {
  public:
   enum SystemUpdateFlag {
