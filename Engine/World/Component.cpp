@@ -163,31 +163,47 @@ void Component::detachSubComponent(Component* component) {
   component->notifyListeners(NOTIFICATION_TYPE_REMOVED);
 }
 
+// A removed sub-component is released after the list's lock: the list's reference may be the
+// last, and a component's destructor releases objects (event listeners, collidables) whose
+// destructors take locks that come before the list.
+
 void Component::removeSubComponent(Component* component) {
-  // Lock: sub-component list.
-  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
-  if (!m_subComponents.contains(component)) return;
-  detachSubComponent(component);
-  m_subComponents.remove(component);
-  m_hasSubComponents.store(m_subComponents.getSize() > 0, std::memory_order_release);
+  Component* removed = nullptr;
+  {
+    // Lock: sub-component list.
+    auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+    if (!m_subComponents.contains(component)) return;
+    detachSubComponent(component);
+    const unsigned index = m_subComponents.indexOf(component);
+    if (index != static_cast<unsigned>(-1)) removed = m_subComponents.takeAt(index);
+    m_hasSubComponents.store(m_subComponents.getSize() > 0, std::memory_order_release);
+  }
+  if (removed) removed->removeReference();
 }
 
 void Component::removeSubComponentAtIndex(unsigned index) {
-  // Lock: sub-component list.
-  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
-  detachSubComponent(m_subComponents.get(index));
-  m_subComponents.removeAt(index);
-  m_hasSubComponents.store(m_subComponents.getSize() > 0, std::memory_order_release);
+  Component* removed = nullptr;
+  {
+    // Lock: sub-component list.
+    auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+    detachSubComponent(m_subComponents.get(index));
+    removed = m_subComponents.takeAt(index);
+    m_hasSubComponents.store(m_subComponents.getSize() > 0, std::memory_order_release);
+  }
+  removed->removeReference();
 }
 
 void Component::removeAllSubComponents() {
-  // Lock: sub-component list.
-  auto locked = List<Component*>::getLockedPtr(&m_subComponents);
-  // A snapshot: a notified listener may change the list on this thread.
-  const List<Component*> subComponents(m_subComponents);
-  for (Component* component : subComponents) detachSubComponent(component);
-  m_subComponents.clear();
-  m_hasSubComponents.store(false, std::memory_order_release);
+  List<Component*> subComponents;
+  {
+    // Lock: sub-component list.
+    auto locked = List<Component*>::getLockedPtr(&m_subComponents);
+    // A snapshot: a notified listener may change the list on this thread.
+    subComponents = m_subComponents;
+    for (Component* component : subComponents) detachSubComponent(component);
+    m_subComponents.clear();
+    m_hasSubComponents.store(false, std::memory_order_release);
+  }
 }
 
 List<Component*> Component::computeDepthFirstTraversal() {

@@ -44,6 +44,14 @@ class DynamicsSystemTest : public ::testing::Test {
   static CollisionComponent* collisionOf(WorldObject* object) {
     return static_cast<CollisionComponent*>(object->getComponent(Component::TYPE_COLLISION));
   }
+  /// Gives component an event listener (with a child) whose only reference is the component's:
+  /// the component's destruction destroys it, taking the listener's children list.
+  static void giveOnlyListener(CollisionComponent* component) {
+    auto* listener = new EventListener;
+    listener->addChildEventListener(Ref<EventListener>(new EventListener).get());
+    component->setEventListener(listener);
+    listener->removeReference();
+  }
 
   CollisionWorld w;
 };
@@ -286,14 +294,39 @@ TEST_F(DynamicsSystemTest, AComponentLeavingItsObjectReleasesItsEventListenerAft
     SCOPED_TRACE(c.name);
     Ref<WorldObject> holder(object("Holder"));
     if (c.inWorld) w.world->addWorldObject(holder.get());
-    auto* listener = new EventListener;
-    listener->addChildEventListener(Ref<EventListener>(new EventListener).get());
-    collisionOf(holder.get())->setEventListener(listener);
-    listener->removeReference();
+    giveOnlyListener(collisionOf(holder.get()));
     testing::RecordedChecks checks;
     c.leave(holder);
     EXPECT_TRUE(checks.messages.empty()) << checks.messages.front();
     if (c.inWorld) w.world->removeWorldObject(holder.get());
+  }
+#endif
+}
+
+TEST_F(DynamicsSystemTest, ASubComponentLeavingItsParentReleasesItsEventListenerAfterTheListLock) {
+#if !defined(ORVANE_CHECKS)
+  GTEST_SKIP() << "the lock order is checked in the debug configuration only";
+#else
+  struct Case {
+    const char* name;
+    void (*leave)(Ref<CollisionComponent>& parent, Component* sub);
+  };
+  const Case cases[] = {
+      {"removeSubComponent", [](Ref<CollisionComponent>& parent, Component* sub) { parent->removeSubComponent(sub); }},
+      {"removeSubComponentAtIndex",
+       [](Ref<CollisionComponent>& parent, Component*) { parent->removeSubComponentAtIndex(0); }},
+      {"parent destroyed", [](Ref<CollisionComponent>& parent, Component*) { parent.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<CollisionComponent> parent(w.component("Parent"));
+    CollisionComponent* sub = w.component("Sub");
+    parent->addSubComponent(sub);
+    sub->removeReference();
+    giveOnlyListener(sub);
+    testing::RecordedChecks checks;
+    c.leave(parent, sub);
+    EXPECT_TRUE(checks.messages.empty()) << checks.messages.front();
   }
 #endif
 }
