@@ -190,6 +190,7 @@ BulletDynamicsSystem::BulletDynamicsSystem(const char* name, CollisionManager* c
     : DynamicsSystem(name, collisionManager, physicsManager) {
   m_changedCollidables.setRank(LockRank::DYNAMICS_LISTS);
   m_waitingCollidables.setRank(LockRank::DYNAMICS_LISTS);
+  m_appliedCollidables.setRank(LockRank::DYNAMICS_LISTS);
   m_worldLock.setRank(LockRank::BULLET_WORLD);
 }
 
@@ -329,7 +330,9 @@ void BulletDynamicsSystem::simulationStep(float seconds, HeldComponents& held) {
     auto list = List<StepCallbacks*>::getLockedPtr(&getStepCallbacks());
     return getStepCallbacks();
   }();
-  if (!stepWorld(seconds, callbacks)) return;
+  const bool stepped = stepWorld(seconds, callbacks);
+  releaseAppliedCollidables();
+  if (!stepped) return;
   // The write-back takes world-object locks, which come before this system's own lock: it runs on
   // the components collected (each with a reference) under that lock, after it is released.
   const size_t first = held.size();
@@ -350,7 +353,6 @@ bool BulletDynamicsSystem::stepWorld(float seconds, const List<StepCallbacks*>& 
       if (system->isLive()) system->commit();
   }
   if (isLive()) update();
-  releaseAppliedCollidables();
   if (!isRunning()) {
     // Lock: world lock.
     std::lock_guard<Mutex> worldLock(m_worldLock);

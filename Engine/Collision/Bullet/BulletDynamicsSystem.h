@@ -81,9 +81,9 @@ class BulletDynamicsSystem : public DynamicsSystem {
   /// Puts the changed collidables into the world or takes them out; those still without a Bullet
   /// shape wait for a later update.
   void applyChangedCollidables();
-  /// Drops the references the updates kept on the collidables they applied, outside the update lock: a
-  /// collidable's last reference may carry its render component's, whose destruction takes locks that come
-  /// before the update lock.
+  /// Drops the references the updates kept on the collidables they applied, outside the system's
+  /// locks (the step calls it after its own lock): a collidable's last reference may carry its
+  /// render component's, whose destruction takes locks that come before the system's.
   // Lock: update lock (to take the list), then none.
   void releaseAppliedCollidables();
   /// True when the object went in.

@@ -495,6 +495,41 @@ TEST_F(BulletTest, AComponentLeavingDuringAStepIsReleasedAfterTheMapLock) {
 #endif
 }
 
+TEST_F(BulletTest, ACollidableDroppedByTheStepReleasesItsRenderComponentAfterTheSystemLocks) {
+#if !defined(ORVANE_CHECKS)
+  GTEST_SKIP() << "the lock order is checked in the debug configuration only";
+#else
+  // The collidable notes its object's render component; once the object and its components are
+  // gone, the step's element update drops the collidable, and with it the render component, whose
+  // destructor takes its sub-component list.
+  // Another collidable keeps the system live, so that its update runs.
+  w.add("Floor", box.get(), Vector3(0, -5, 0), Motion::MOTION_TYPE_STATIC, false);
+  Ref<WorldObject> object(new WorldObject("Shown"));
+  Ref<RenderComponent> render(
+      w.world->getRenderManager()->createRenderComponent("Shown", RenderTechnique::TYPE_DEFAULT, false));
+  ASSERT_NE(render.get(), nullptr);
+  object->addComponent(render.get());
+  Ref<CollisionComponent> collision(w.world->getCollisionManager()->createComponent("Shown", *w.system));
+  collision->setShape(*box);
+  object->addComponent(collision.get());
+  w.world->addWorldObject(object.get());
+  w.step();
+  w.world->removeWorldObject(object.get());
+  render.reset();
+  collision.reset();
+  object.reset();
+  std::vector<std::string> reports;
+  common::Error::Handler previous =
+      common::Error::setHandler([&](common::Error::CheckType, unsigned, const char*, int, const char* message) {
+        reports.push_back(message);
+        return false;
+      });
+  w.step();
+  common::Error::setHandler(previous);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+#endif
+}
+
 TEST_F(BulletTest, LoadedConstraintPostsActivationEveryStep) {
   WorldObject* a = w.add("A", box.get(), Vector3(0, 1, 0), Motion::MOTION_TYPE_STATIC, true);
   WorldObject* b = w.add("B", box.get(), Vector3(0, 0, 0), Motion::MOTION_TYPE_DYNAMIC, true);
