@@ -113,24 +113,20 @@ void BulletDebugDrawer::clear() {
 void BulletDebugDrawer::drawSystem(DynamicsSystem& system) {
   if (&system == m_bulletSystem && !m_registered) m_registered = registerWithWorld();
   m_deferShapes = true;
-  m_firstDeferred = m_shapes.getSize();
   system.debugDraw();
   m_deferShapes = false;
-  showDeferredShapes();
+  drawDeferred();
 }
 
-void BulletDebugDrawer::showDeferredShapes() {
-  WorldManager* world = defaultWorld();
-  if (!world) return;
-  common::List<RenderShape*> shapes;
-  {
-    // Lock: shape list.
-    auto locked = common::List<RenderShape*>::getLockedPtr(&m_shapes);
-    shapes = m_shapes;
+void BulletDebugDrawer::drawDeferred() {
+  std::vector<DeferredDraw> deferred;
+  deferred.swap(m_deferred);
+  for (const DeferredDraw& draw : deferred) {
+    if (draw.contactPoint)
+      drawContactPoint(draw.from, draw.to, 0.0f, 0, draw.color);
+    else
+      drawLine(draw.from, draw.to, draw.color);
   }
-  for (unsigned int i = m_firstDeferred; i < shapes.getSize(); ++i)
-    world->addWorldObject(shapes.get(i)->getWorldObject());
-  m_firstDeferred = shapes.getSize();
 }
 
 void BulletDebugDrawer::addShape(RenderShape* shape) {
@@ -140,13 +136,16 @@ void BulletDebugDrawer::addShape(RenderShape* shape) {
     m_shapes.insert(shape);
   }
   shape->removeReference();
-  if (m_deferShapes) return;
   if (WorldManager* world = defaultWorld()) world->addWorldObject(shape->getWorldObject());
 }
 
 float BulletDebugDrawer::getWorldScale() const { return m_bulletSystem ? m_bulletSystem->getWorldScale() : 1.0f; }
 
 void BulletDebugDrawer::drawLine(const btVector3& from, const btVector3& to, const btVector3& color) {
+  if (m_deferShapes) {
+    m_deferred.push_back({from, to, color, false});
+    return;
+  }
   const float scale = getWorldScale();
   const Vector3 a = toVector3(from) / scale;
   const Vector3 b = toVector3(to) / scale;
@@ -163,6 +162,10 @@ void BulletDebugDrawer::drawLine(const btVector3& from, const btVector3& to, con
 
 void BulletDebugDrawer::drawContactPoint(const btVector3& pointOnB, const btVector3& normalOnB, btScalar /*distance*/,
                                          int /*lifeTime*/, const btVector3& color) {
+  if (m_deferShapes) {
+    m_deferred.push_back({pointOnB, normalOnB, color, true});
+    return;
+  }
   const Vector3 position = toVector3(pointOnB) / getWorldScale();
   const std::string name = "ContactPoint" + std::to_string(m_shapes.getSize());
   auto* box = new RenderBox(name.c_str(), Vector3(1, 1, 1), Vector4(1, 1, 1, 1), false);

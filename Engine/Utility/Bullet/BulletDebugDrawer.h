@@ -5,6 +5,7 @@
 #include <LinearMath/btIDebugDraw.h>
 
 #include <atomic>
+#include <vector>
 
 #include "Common/Memory/List.h"
 #include "Engine/Utility/DebugDrawer.h"
@@ -19,9 +20,10 @@ class TexturedRectangle;
 
 /// Lengths come from Bullet in its units and are divided by the system's world scale. Every shape
 /// is a root object of the default world until the next clear. Bullet draws under the system's
-/// world lock, and a world object joins the world under the root-list lock, which comes first in
-/// the lock order: shapes drawn inside drawSystem join the world after debugDraw returns; shapes
-/// drawn by a direct call join at once.
+/// world lock, and the world-object locks (a new shape's own, the root list) come before it in the
+/// lock order: the lines and contact points Bullet draws inside drawSystem are recorded there, and
+/// their shapes are made and join the world after debugDraw returns; shapes drawn by a direct call
+/// are made and join at once.
 /// The debug mode is atomic: the physics thread's step reads it (no deactivation).
 class BulletDebugDrawer : public btIDebugDraw, public DebugDrawer {
  public:
@@ -73,11 +75,18 @@ class BulletDebugDrawer : public btIDebugDraw, public DebugDrawer {
   /// Unregisters when the world's drawer is still this one.
   // Lock: world lock.
   void unregisterFromWorld();
-  /// Appends shape (taking over its reference) and puts its root into the world, now or after the
-  /// world draw.
+  /// A line or a contact point that Bullet drew during the world draw.
+  struct DeferredDraw {
+    btVector3 from;  ///< a line's start, or the contact point
+    btVector3 to;    ///< a line's end, or the contact normal
+    btVector3 color;
+    bool contactPoint;
+  };
+
+  /// Appends shape (taking over its reference) and puts its root into the world.
   void addShape(RenderShape* shape);
-  /// Puts the roots of the shapes drawn during the world draw into the world.
-  void showDeferredShapes();
+  /// Makes the shapes of the lines and contact points recorded during the world draw, in order.
+  void drawDeferred();
   float getWorldScale() const;
 
   BulletDynamicsSystem* m_bulletSystem;
@@ -88,7 +97,7 @@ class BulletDebugDrawer : public btIDebugDraw, public DebugDrawer {
   bool m_registered = false;
   /// Inside drawSystem: the world lock is held around Bullet's calls.
   bool m_deferShapes = false;
-  unsigned int m_firstDeferred = 0;
+  std::vector<DeferredDraw> m_deferred;
 };
 
 }  // namespace engine
