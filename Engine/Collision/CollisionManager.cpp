@@ -47,8 +47,9 @@ void CollisionManager::shutdown() {
   ManagerTrace::record("CollisionManager::shutdown");
   ComponentManager::shutdown();
   m_defaultDynamicsSystem = nullptr;
-  // The systems are released after the map lock: the last reference may go with them, and their
-  // collidables' destructors take scene-graph locks, which come before it.
+  // The systems are released after the map lock: the last reference may go with them, and a
+  // system's destructor releases its collidables and step callbacks, whose destructors may take
+  // any lock.
   SystemMap dropped;
   {
     // Lock: map lock.

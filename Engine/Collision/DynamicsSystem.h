@@ -98,7 +98,8 @@ class DynamicsSystem : public ComponentElement {
 
   /// Components a pass (a frame's feed, a step's write-back) holds one reference on each. The
   /// pass's caller releases them after the map lock: the last reference may go, and a component's
-  /// destructor takes scene-graph and event-listener locks, which come before the collision locks.
+  /// destructor takes scene-graph locks, which come before the system's locks, and its event
+  /// listener's, which come before the map lock.
   using HeldComponents = std::vector<CollisionComponent*>;
   static void releaseHeldComponents(HeldComponents& components);
 

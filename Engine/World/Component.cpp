@@ -168,9 +168,9 @@ void Component::detachSubComponent(Component* component) {
 // destructors take locks that come before the list.
 
 void Component::removeSubComponent(Component* component) {
+  // Lock: sub-component list.
   Component* removed = nullptr;
   {
-    // Lock: sub-component list.
     auto locked = List<Component*>::getLockedPtr(&m_subComponents);
     if (!m_subComponents.contains(component)) return;
     detachSubComponent(component);
@@ -182,9 +182,9 @@ void Component::removeSubComponent(Component* component) {
 }
 
 void Component::removeSubComponentAtIndex(unsigned index) {
+  // Lock: sub-component list.
   Component* removed = nullptr;
   {
-    // Lock: sub-component list.
     auto locked = List<Component*>::getLockedPtr(&m_subComponents);
     detachSubComponent(m_subComponents.get(index));
     removed = m_subComponents.takeAt(index);
@@ -194,9 +194,9 @@ void Component::removeSubComponentAtIndex(unsigned index) {
 }
 
 void Component::removeAllSubComponents() {
+  // Lock: sub-component list.
   List<Component*> subComponents;
   {
-    // Lock: sub-component list.
     auto locked = List<Component*>::getLockedPtr(&m_subComponents);
     // A snapshot: a notified listener may change the list on this thread.
     subComponents = m_subComponents;

@@ -108,9 +108,9 @@ void WorldObject::detachComponent(Component* component, bool listenersFirst) {
 // take locks that come before the table.
 
 void WorldObject::removeComponent(Component* component) {
+  // Lock: component table.
   Component* removed = nullptr;
   {
-    // Lock: component table.
     Guard table(m_components);
     removed = takeComponent(component);
   }
@@ -118,9 +118,9 @@ void WorldObject::removeComponent(Component* component) {
 }
 
 void WorldObject::removeComponentByType(Component::Type type) {
+  // Lock: component table.
   Component* removed = nullptr;
   {
-    // Lock: component table.
     Guard table(m_components);
     removed = takeComponent(m_components.get(type));
   }
@@ -138,9 +138,9 @@ Component* WorldObject::takeComponent(Component* component) {
 }
 
 void WorldObject::removeAllComponents() {
+  // Lock: component table.
   common::Map<Component::Type, Component*> removed;
   {
-    // Lock: component table.
     Guard table(m_components);
     if (m_components.isEmpty()) return;
     for (const auto& entry : m_components) detachComponent(entry.second, false);
