@@ -170,6 +170,8 @@ TEST_F(BulletDebugDrawerOgreTest, AFallingBoxIsDrawnEveryFrameWhilePhysicsRunsAn
   Ref<FrameCounter> counter(new FrameCounter);
   manager()->addRenderCallbacks(counter.get());
   addBox("DebugDrawFloor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10), false);
+  // The floor first: under a sanitizer a frame can last long enough for a box joining with it to fall past it.
+  waitForFrames(*counter, 3);
   WorldObject* faller = addBox("DebugDrawFaller", Vector3(0, 0.75f, 0), Vector3::UNIT_SCALE, true);
   waitForFrames(*counter, 3);
   const OgreCounts before = countOgreObjects();
