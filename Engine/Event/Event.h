@@ -2,10 +2,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <string>
 
 #include "Engine/Event/EventCallbacks.h"
+#include "Engine/Event/EventPool.h"
 #include "Engine/World/RegisterTypeUtil.h"
 #include "Engine/World/UpdateOp.h"
 #include "OVCommon/ReferenceObject.h"
@@ -54,6 +56,11 @@ class Event : public common::ReferenceObject {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   ~Event() override;
+
+  /// Every kind of event comes from EventPool: an update's events are freed together, which
+  /// outruns the global allocator's per-thread cache.
+  static void* operator new(std::size_t size) { return EventPool::allocate(size); }
+  static void operator delete(void* object, std::size_t size) { EventPool::release(object, size); }
 
   const Type& getType() const { return m_type; }
   const EventCallbacks::Type& getCallbacksType() const { return m_callbacksType; }
