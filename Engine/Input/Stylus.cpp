@@ -128,9 +128,7 @@ Vector3 Stylus::getWorldHotSpot() const {
   // Lock: this stylus, then the visualization object's transform (the render thread updates it).
   std::lock_guard<const common::Mutex> lock(*this);
   if (!m_visualizationObject) return Vector3::ZERO;
-  m_visualizationObject->lockTransform();
-  const Transform world = m_visualizationObject->getCachedWorldTransform();
-  m_visualizationObject->unlockTransform();
+  const Transform world = m_visualizationObject->getCachedWorldTransformLocked();
   return world.getMatrix() * m_visualizationObject->getHotSpot();
 }
 

@@ -42,18 +42,6 @@ StylusVisualizationObject* findResizingVisualization() {
   return visualization && visualization->isResizeEnabled() ? visualization : nullptr;
 }
 
-/// Holds one reference for a scope.
-template <class T>
-struct Held {
-  explicit Held(T* object) : object(object) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (object) object->removeReference();
-  }
-  T* object;
-};
-
 }  // namespace
 
 CarouselStylusCallbacks::CarouselStylusCallbacks(CarouselMenu* menu)
@@ -91,7 +79,7 @@ void CarouselStylusCallbacks::updateHover() {
   if (!m_menu) return;
   WorldObject* candidate = findCandidate();
   if (candidate == m_hoveredObject) return;
-  Held<SelectionCallbacks> selection(m_menu->acquireSelectionCallbacks());
+  common::Held<SelectionCallbacks> selection(m_menu->acquireSelectionCallbacks());
   if (m_hoveredObject && selection.object) {
     if (m_menu->isIconModel(m_hoveredObject)) selection.object->deselect(m_hoveredObject);
     selection.object->unhighlight(m_hoveredObject);
@@ -138,7 +126,7 @@ void CarouselStylusCallbacks::buttonPress(EventListener*, StylusButtonEvent* eve
   m_lastPressTime = now;
   m_menu->setPathSpeed(0.0f);
   if (!m_hoveredObject) return;
-  Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
+  common::Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
   if (tray.object) {
     // Lock: the menu's, which guards the trays' parameters.
     std::lock_guard<const common::Mutex> menuLock(*m_menu);
@@ -146,7 +134,7 @@ void CarouselStylusCallbacks::buttonPress(EventListener*, StylusButtonEvent* eve
     return;
   }
   if (sinceLastPress <= EXECUTE_INTERVAL || !m_menu->isIconModel(m_hoveredObject)) return;
-  Held<SelectionCallbacks> selection(m_menu->acquireSelectionCallbacks());
+  common::Held<SelectionCallbacks> selection(m_menu->acquireSelectionCallbacks());
   if (selection.object) selection.object->execute(m_hoveredObject);
 }
 
@@ -154,7 +142,7 @@ void CarouselStylusCallbacks::buttonPress(EventListener*, StylusButtonEvent* eve
 void CarouselStylusCallbacks::move(EventListener*, StylusMoveEvent*) {
   Guard lock(*this);
   if (!m_menu || !m_grabbing || !m_hoveredObject) return;
-  Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
+  common::Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
   if (tray.object) m_menu->setTrayPathParameter(*tray.object, m_grabParameter, getStylusHotSpot() - m_grabPoint);
 }
 
@@ -162,7 +150,7 @@ void CarouselStylusCallbacks::move(EventListener*, StylusMoveEvent*) {
 void CarouselStylusCallbacks::buttonRelease(EventListener*, StylusButtonEvent* event) {
   Guard lock(*this);
   if (!m_menu || event->getButtonId() != 0 || !m_grabbing) return;
-  Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
+  common::Held<CarouselMenu::Tray> tray(m_menu->findTray(m_hoveredObject));
   const double interval = m_timer.getElapsedSeconds() - m_lastPressTime;
   // A release in the instant of its press has no speed to give.
   if (tray.object && interval > 0.0) {

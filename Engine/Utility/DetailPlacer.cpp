@@ -253,9 +253,7 @@ DetailPlacer::CachedPose DetailPlacer::readCachedPose(WorldObject& object) {
   // An object that draws nothing is placed by its origin.
   if (pose.bounds.isEmpty()) pose.bounds = BoundingBox(pose.world.getPosition(), pose.world.getPosition());
   if (WorldObject* parent = object.getParent()) {
-    parent->lockTransform();
-    pose.parentWorld = parent->getCachedWorldTransform().getMatrix();
-    parent->unlockTransform();
+    pose.parentWorld = parent->getCachedWorldTransformLocked().getMatrix();
   }
   return pose;
 }

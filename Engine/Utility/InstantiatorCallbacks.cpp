@@ -34,14 +34,6 @@ Stylus* defaultStylus() {
   return input ? input->getStylus() : nullptr;
 }
 
-// Lock: the object's transform lock.
-Transform readCachedWorldTransform(WorldObject& object) {
-  object.lockTransform();
-  const Transform transform = object.getCachedWorldTransform();
-  object.unlockTransform();
-  return transform;
-}
-
 /// Adds the component to the object and drops the creation reference; false (logged) when refused.
 bool attach(WorldObject& object, Component* component) {
   object.addComponent(component);
@@ -166,7 +158,7 @@ void InstantiatorCallbacks::execute(WorldObject* iconModel) {
     world->addWorldObject(copy);
   }
   // The copy's root sits at the parent's origin.
-  const Transform world = parent ? readCachedWorldTransform(*parent) * local : local;
+  const Transform world = parent ? parent->getCachedWorldTransformLocked() * local : local;
   handOver(*object, world, grab);
   copy->removeReference();
 }
@@ -208,7 +200,7 @@ Transform InstantiatorCallbacks::prepareTransform(Stylus* stylus, WorldObject* p
   // The tip in the parent's frame, so that the copy lands there at its parent's scale.
   const common::Vector3 tip = stylus->getWorldHotSpot();
   if (!parent) return Transform(tip);
-  return Transform(readCachedWorldTransform(*parent).getMatrix().inverse() * tip);
+  return Transform(parent->getCachedWorldTransformLocked().getMatrix().inverse() * tip);
 }
 
 void InstantiatorCallbacks::handOver(WorldObject& object, const Transform& worldTransform, bool grab) {

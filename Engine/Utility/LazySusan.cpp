@@ -136,9 +136,7 @@ bool LazySusan::readFrame(Frame& frame) const {
   m_rotatorObject->unlockTransform();
   // Not nested: the world update takes a parent's transform lock before its child's.
   if (WorldObject* parent = m_rotatorObject->getParent()) {
-    parent->lockTransform();
-    frame.toWorld = parent->getCachedWorldTransform().getMatrix();
-    parent->unlockTransform();
+    frame.toWorld = parent->getCachedWorldTransformLocked().getMatrix();
   }
   frame.toParent = frame.toWorld.inverse();
   frame.pivot = local.getPosition();

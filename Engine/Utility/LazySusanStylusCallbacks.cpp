@@ -32,18 +32,6 @@ Vector3 getStylusHotSpot() {
   return stylus ? stylus->getWorldHotSpot() : Vector3::ZERO;
 }
 
-/// Holds one reference for a scope.
-template <class T>
-struct Held {
-  explicit Held(T* object) : object(object) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (object) object->removeReference();
-  }
-  T* object;
-};
-
 }  // namespace
 
 LazySusanStylusCallbacks::LazySusanStylusCallbacks(LazySusan* turntable) : m_turntable(turntable) { m_timer.start(); }
@@ -71,15 +59,15 @@ WorldObject* LazySusanStylusCallbacks::findCandidate() const {
 // Lock: the turntable's lock, then its selection-callbacks lock, one at a time.
 bool LazySusanStylusCallbacks::accepts(WorldObject* object) const {
   if (!object) return false;
-  Held<WorldObject> visual(m_turntable->acquireVisualObject());
+  common::Held<WorldObject> visual(m_turntable->acquireVisualObject());
   if (!visual.object) return false;
-  Held<SelectionCallbacks> selection(m_turntable->acquireSelectionCallbacks());
+  common::Held<SelectionCallbacks> selection(m_turntable->acquireSelectionCallbacks());
   if (!selection.object) return object->getParent() == visual.object;
   return selection.object->acceptsEventsFor(object) && visual.object->isSelfOrAncestorOf(object);
 }
 
 void LazySusanStylusCallbacks::markHovered(WorldObject* object, bool hovered) const {
-  Held<SelectionCallbacks> selection(m_turntable->acquireSelectionCallbacks());
+  common::Held<SelectionCallbacks> selection(m_turntable->acquireSelectionCallbacks());
   if (selection.object) {
     if (hovered)
       selection.object->highlight(object);

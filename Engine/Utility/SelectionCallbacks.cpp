@@ -16,14 +16,6 @@ namespace {
 const char* const HIGHLIGHT_NAME = "Highlight/Glow";
 const char* const SELECTED_NAME = "Highlight/Outline";
 
-// Lock: the object's transform lock.
-Transform readCachedWorldTransform(WorldObject* object) {
-  object->lockTransform();
-  Transform transform = object->getCachedWorldTransform();
-  object->unlockTransform();
-  return transform;
-}
-
 }  // namespace
 
 SelectionCallbacks::SelectionCallbacks() : m_filterInfo(CollisionComponent::FilterInfo::SELECTOR()) {}
@@ -57,7 +49,7 @@ void SelectionCallbacks::deselect(WorldObject* object) {
 bool SelectionCallbacks::drag(WorldObject* object, const Transform& worldTransform) {
   Transform local = worldTransform;
   if (WorldObject* parent = object->getParent())
-    local = Transform(readCachedWorldTransform(parent).getMatrix().inverse() * worldTransform.getMatrix());
+    local = Transform(parent->getCachedWorldTransformLocked().getMatrix().inverse() * worldTransform.getMatrix());
   object->lockTransform();
   object->setTransform(local);
   object->unlockTransform();

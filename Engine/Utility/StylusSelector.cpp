@@ -59,9 +59,7 @@ const Vector3 FLAT_BOX = Vector3::UNIT_SCALE * common::Math::EPSILON;
 /// Transform of object's cached world transform without its scale: a body's frame.
 Transform unscaledCachedWorldTransform(WorldObject& object) {
   // Lock: the object's transform.
-  object.lockTransform();
-  Transform transform = object.getCachedWorldTransform();
-  object.unlockTransform();
+  Transform transform = object.getCachedWorldTransformLocked();
   transform.setScale(Vector3::UNIT_SCALE);
   return transform;
 }

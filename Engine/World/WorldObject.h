@@ -128,6 +128,9 @@ class WorldObject : public common::ReferenceObject {
   const common::Transform& getWorldTransform();
   /// The world transform of the last world-data update.
   const common::Transform& getCachedWorldTransform() const { return m_cachedWorldTransform; }
+  /// A copy of the cached world transform, read under the transform lock (for threads other than the render
+  /// thread, which writes it).
+  common::Transform getCachedWorldTransformLocked() const;
   /// Whether the transform is new or changed since the last world-data update brought the cached
   /// world transform up to date.
   bool isTransformChanged() const { return m_transformChanged; }
@@ -230,7 +233,6 @@ class WorldObject : public common::ReferenceObject {
   static common::BoundingBox combineBounds(const common::BoundingBox& localBounds,
                                            const common::Transform& worldTransform,
                                            const common::BoundingBox& childBounds);
-  common::Transform getCachedWorldTransformLocked() const;
   common::BoundingBox getCachedWorldBoundsLocked() const;
   /// Moves the local position by offset and marks the transform changed.
   void moveLocalPosition(const common::Vector3& offset);

@@ -18,6 +18,18 @@ void replaceHeld(T*& held, T* value) {
   if (previous) previous->removeReference();
 }
 
+/// Gives up one reference (taken by whoever handed the object over) when the scope ends; null holds nothing.
+template <class T>
+struct Held {
+  explicit Held(T* object) : object(object) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (object) object->removeReference();
+  }
+  T* object;
+};
+
 /// A pointer shared across threads that holds one reference on its object. Readers take a reference of their
 /// own and use the object after the lock is released, so the object may call back into its holder.
 template <class T>
